@@ -1,0 +1,40 @@
+#include "format_settings.h"
+
+namespace {
+
+QChar FirstChar(const QString &s, QChar fallback)
+{
+    return s.isEmpty() ? fallback : s.front();
+}
+
+TFormatSettings FromLocale(const QLocale &locale)
+{
+    TFormatSettings fs;
+    fs.Locale = locale;
+    fs.DecimalSeparator = FirstChar(locale.decimalPoint(), u'.');
+    fs.ThousandSeparator = FirstChar(locale.groupSeparator(), fs.DecimalSeparator == u',' ? u'.' : u',');
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    fs.DateSeparator = u'/';
+    for (const QChar c : shortDate)
+        if (!c.isLetter()) {
+            fs.DateSeparator = c;
+            break;
+        }
+    for (int m = 1; m <= 12; ++m)
+        fs.LongMonthNames << locale.standaloneMonthName(m, QLocale::LongFormat);
+    return fs;
+}
+
+} // namespace
+
+TFormatSettings FormatSettings = FromLocale(QLocale::system());
+
+void LoadFormatSettings(const QLocale &locale)
+{
+    FormatSettings = FromLocale(locale);
+}
+
+QString LocaleUpper(const QString &text)
+{
+    return FormatSettings.Locale.toUpper(text);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Shared helpers of the tests.
+
+#include "message_box.h"
+
+#include <QList>
+#include <QString>
+
+// Records every message box shown while it lives and answers each one.
+class TMessageBoxRecorder
+{
+public:
+    struct Box
+    {
+        QString text;
+        QString caption;
+        unsigned flags;
+    };
+
+    explicit TMessageBoxRecorder(int answer = IDOK);
+    ~TMessageBoxRecorder();
+
+    QList<Box> boxes;
+    int answer;
+
+private:
+    TMessageBoxHandler m_previous;
+};
+
+// Folder of the test fixtures.
+QString TestDataPath(const QString &relative = QString());
