@@ -109,3 +109,7 @@ double PowerOfTwo(int n);
 QString GroupInWords(int n);
 QString AmountInWords(long double v);
 QString DateInWords(double d);
+
+// Prints the current form on AppPrinter(): the front side and, after asking,
+// the back side (print_form.h).
+void PrintCurrentForm();
