@@ -342,59 +342,27 @@ void TestFilledForm::numericCleanUp_data()
     QTest::addColumn<double>("number"); // NaN: not a number, the open fails
 
     const double fails = qQNaN();
-    QTest::newRow("1.234,50 comma") << "1.234,50"
-                                    << "pt_BR"
-                                    << "1234,50" << 1234.5;
-    QTest::newRow("1.234,50 point") << "1.234,50"
-                                    << "en_US"
-                                    << "1234.50" << 1234.5;
-    QTest::newRow("1,234.50 comma") << "1,234.50"
-                                    << "pt_BR"
-                                    << "1234,50" << 1234.5;
-    QTest::newRow("1,234.50 point") << "1,234.50"
-                                    << "en_US"
-                                    << "1234.50" << 1234.5;
-    QTest::newRow("-1.234.567,89 comma") << "-1.234.567,89"
-                                         << "pt_BR"
-                                         << "-1234567,89" << -1234567.89;
-    QTest::newRow("-1.234.567,89 point") << "-1.234.567,89"
-                                         << "en_US"
-                                         << "-1234567.89" << -1234567.89;
-    QTest::newRow("1.234 comma is no thousand") << "1.234"
-                                                << "pt_BR"
-                                                << "1,234" << 1.234;
-    QTest::newRow("1.234 point") << "1.234"
-                                 << "en_US"
-                                 << "1.234" << 1.234;
-    QTest::newRow("digits only") << "12"
-                                 << "pt_BR"
-                                 << "12" << 12.0;
-    QTest::newRow("typed with the focus") << "1234,5"
-                                          << "pt_BR"
-                                          << "1234,5" << 1234.5;
-    QTest::newRow("first character kept: .5 comma") << ".5"
-                                                    << "pt_BR"
-                                                    << ".5" << fails;
-    QTest::newRow("first character kept: ,5 comma") << ",5"
-                                                    << "pt_BR"
-                                                    << ",5" << 0.5;
-    QTest::newRow("letters") << "abc"
-                             << "pt_BR"
-                             << "a," << fails;
-    QTest::newRow("trailing minus becomes separator") << "5-"
-                                                      << "pt_BR"
-                                                      << "5," << 5.0;
-    QTest::newRow("inner minus stays") << "1-2-3"
-                                       << "pt_BR"
-                                       << "1-2,3" << fails;
-    QTest::newRow("minus alone") << "-"
-                                 << "pt_BR"
-                                 << "-" << fails;
-    QTest::newRow("plus sign") << "+7"
-                               << "pt_BR"
-                               << "+7" << 7.0;
-    QTest::newRow("beyond the editor's range")
-        << QString(400, u'9') << "pt_BR" << QString(400, u'9') << fails;
+    const auto row
+        = [](const char *name, const QString &value, const char *locale, const QString &cleaned,
+              double number) { QTest::newRow(name) << value << QString(locale) << cleaned << number; };
+    row("1.234,50 comma", "1.234,50", "pt_BR", "1234,50", 1234.5);
+    row("1.234,50 point", "1.234,50", "en_US", "1234.50", 1234.5);
+    row("1,234.50 comma", "1,234.50", "pt_BR", "1234,50", 1234.5);
+    row("1,234.50 point", "1,234.50", "en_US", "1234.50", 1234.5);
+    row("-1.234.567,89 comma", "-1.234.567,89", "pt_BR", "-1234567,89", -1234567.89);
+    row("-1.234.567,89 point", "-1.234.567,89", "en_US", "-1234567.89", -1234567.89);
+    row("1.234 comma is no thousand", "1.234", "pt_BR", "1,234", 1.234);
+    row("1.234 point", "1.234", "en_US", "1.234", 1.234);
+    row("digits only", "12", "pt_BR", "12", 12.0);
+    row("typed with the focus", "1234,5", "pt_BR", "1234,5", 1234.5);
+    row("first character kept: .5 comma", ".5", "pt_BR", ".5", fails);
+    row("first character kept: ,5 comma", ",5", "pt_BR", ",5", 0.5);
+    row("letters", "abc", "pt_BR", "a,", fails);
+    row("trailing minus becomes separator", "5-", "pt_BR", "5,", 5.0);
+    row("inner minus stays", "1-2-3", "pt_BR", "1-2,3", fails);
+    row("minus alone", "-", "pt_BR", "-", fails);
+    row("plus sign", "+7", "pt_BR", "+7", 7.0);
+    row("beyond the editor's range", QString(400, u'9'), "pt_BR", QString(400, u'9'), fails);
 }
 
 void TestFilledForm::numericCleanUp()
@@ -482,10 +450,8 @@ void TestFilledForm::exampleSaved_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("fixture");
 
-    QTest::newRow("decimal comma") << "pt_BR"
-                                   << "pvn/example_ptbr.pvn";
-    QTest::newRow("decimal point") << "en_US"
-                                   << "pvn/example_point.pvn";
+    QTest::newRow("decimal comma") << QStringLiteral("pt_BR") << QStringLiteral("pvn/example_ptbr.pvn");
+    QTest::newRow("decimal point") << QStringLiteral("en_US") << QStringLiteral("pvn/example_point.pvn");
 }
 
 void TestFilledForm::exampleSaved()
