@@ -2,8 +2,8 @@
 
 #include "format_settings.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -47,22 +47,18 @@ std::optional<qint32> TryStrToInt(const QString &text)
     }
     if (i >= n)
         return std::nullopt;
+    // The digits stop counting once they pass the range, so that a long
+    // number cannot overflow the accumulator.
+    constexpr qint64 limit = qint64(std::numeric_limits<qint32>::max()) + 1;
     qint64 value = 0;
     for (; i < n; ++i) {
         const int d = DigitValue(text[i], base);
         if (d < 0)
             return std::nullopt;
-        value = value * base + d;
-        // Hexadecimal covers the unsigned 32-bit range and wraps, as the
-        // platform's converter does ($FFFFFFFF is -1).
-        if (value > (base == 16 ? qint64(0xFFFFFFFF) : qint64(std::numeric_limits<qint32>::max()) + 1))
-            return std::nullopt;
+        value = std::min(value * base + d, limit + 1);
     }
-    if (base == 16) {
-        const auto bits = static_cast<quint32>(value);
-        const auto v = static_cast<qint32>(bits);
-        return negative ? static_cast<qint32>(0u - bits) : v;
-    }
+    // Hexadecimal numbers obey the same signed range as decimal ones: a
+    // $FFFFFFFF is out of range, not -1.
     if (negative)
         value = -value;
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
@@ -92,11 +88,21 @@ std::optional<long double> TryStrToFloat(const QString &text, QChar decimalSepar
     }
     int digits = 0;
     bool separator = false;
+    // Where the first non-zero digit stands, to tell an overflow from an
+    // underflow when the value is out of range.
+    bool nonZero = false;
+    int significantIntDigits = 0;
+    int leadingFractionZeros = 0;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c >= u'0' && c <= u'9') {
             ascii += char(c.unicode());
             ++digits;
+            nonZero = nonZero || c != u'0';
+            if (!separator && nonZero)
+                ++significantIntDigits;
+            else if (separator && !nonZero)
+                ++leadingFractionZeros;
         } else if (c == decimalSeparator && !separator) {
             ascii += '.';
             separator = true;
@@ -106,16 +112,24 @@ std::optional<long double> TryStrToFloat(const QString &text, QChar decimalSepar
     }
     if (digits == 0)
         return std::nullopt;
+    qint64 exponent = 0;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         ascii += 'e';
         ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        bool negativeExponent = false;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            negativeExponent = text[i] == u'-';
             ascii += char(text[i++].unicode());
+        }
         int expDigits = 0;
-        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++expDigits)
+        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++expDigits) {
             ascii += char(text[i].unicode());
+            exponent = std::min<qint64>(exponent * 10 + (text[i].unicode() - u'0'), 1'000'000'000);
+        }
         if (expDigits == 0)
             return std::nullopt;
+        if (negativeExponent)
+            exponent = -exponent;
     }
     if (i != n)
         return std::nullopt;
@@ -126,10 +140,13 @@ std::optional<long double> TryStrToFloat(const QString &text, QChar decimalSepar
     if (ptr != last)
         return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is an error.
-        if (value == 0 || std::abs(value) < 1)
-            return value;
-        return std::nullopt;
+        // The converter leaves the value unset either way: a number too small
+        // for the type reads as zero, one too large is an error.
+        const qint64 magnitude
+            = significantIntDigits > 0 ? significantIntDigits - 1 : -(leadingFractionZeros + 1);
+        if (magnitude + exponent >= 0)
+            return std::nullopt;
+        return 0.0L;
     }
     if (ec != std::errc())
         return std::nullopt;

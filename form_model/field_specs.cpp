@@ -31,8 +31,8 @@ TTextMeasurer ScreenTextMeasurer()
     TTextMeasurer m;
     m.PixelsPerInch = [] {
         const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                    ? QGuiApplication::primaryScreen()
-                                    : nullptr;
+            ? QGuiApplication::primaryScreen()
+            : nullptr;
         return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
     };
     m.WidthOfW = [](int charHeightPx) {
@@ -55,13 +55,15 @@ void ClearFields()
 namespace {
 
 // Ends the load: a mandatory key is missing or a value does not convert.
-struct LoadFailure {};
+struct LoadFailure
+{
+};
 
 qint32 RequiredInt(const TStringList &list, const QString &key)
 {
     const auto v = TryStrToInt(list.Values(key));
     if (!v)
-        throw LoadFailure{};
+        throw LoadFailure {};
     return *v;
 }
 
@@ -72,7 +74,7 @@ qint32 OptionalInt(const TStringList &list, const QString &key, qint32 absent)
         return absent;
     const auto v = TryStrToInt(text);
     if (!v)
-        throw LoadFailure{};
+        throw LoadFailure {};
     return *v;
 }
 
@@ -80,16 +82,28 @@ QChar RequiredLetter(const TStringList &list, const QString &key)
 {
     const auto c = StrToLetter(list.Values(key));
     if (!c)
-        throw LoadFailure{};
+        throw LoadFailure {};
     return *c;
 }
 
 qint32 MaxCharsFor(qint32 width, int ppi, int widthOfW)
 {
     if (widthOfW == 0)
-        throw LoadFailure{};
+        throw LoadFailure {};
     const qint64 px = (std::abs(qint64(width)) * ppi) / 2540;
     return static_cast<qint32>(px / widthOfW);
+}
+
+// CharHeight / 2540 x ppi rounded, an exact half to the even neighbour;
+// in integers, so that a half is seen as one.
+int MeasuringHeight(qint32 charHeight, int ppi)
+{
+    const qint64 num = qint64(charHeight) * ppi;
+    qint64 q = num / 2540;
+    const qint64 twiceRest = 2 * std::abs(num % 2540);
+    if (twiceRest > 2540 || (twiceRest == 2540 && q % 2 != 0))
+        q += num < 0 ? -1 : 1;
+    return static_cast<int>(q);
 }
 
 } // namespace
@@ -115,7 +129,7 @@ bool LoadFieldSpecs(const QString &fileName, const TTextMeasurer &measurer)
         CurrentFields.Link = StripControls(list.Values(QStringLiteral("Link")));
 
         const int ppi = measurer.PixelsPerInch();
-        const int charHeightPx = static_cast<int>(std::nearbyint(CurrentFields.CharHeight / 2540.0 * ppi));
+        const int charHeightPx = MeasuringHeight(CurrentFields.CharHeight, ppi);
         const int widthOfW = measurer.WidthOfW(charHeightPx);
 
         for (int i = 0;; ++i) {
@@ -144,7 +158,7 @@ bool LoadFieldSpecs(const QString &fileName, const TTextMeasurer &measurer)
             if (!rate.isEmpty()) {
                 const auto v = TryStrToFloat(rate);
                 if (!v)
-                    throw LoadFailure{};
+                    throw LoadFailure {};
                 f.PercentualValor = *v;
             }
             f.Subtrai = list.Values(key("Subtrai"));

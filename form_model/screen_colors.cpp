@@ -1,10 +1,16 @@
 #include "forms_utils.h"
 
 #include <QScreen>
+#include <cmath>
 
 double PowerOfTwo(int n)
 {
-    return n <= 0 ? 1.0 : 2.0 * PowerOfTwo(n - 1);
+    // A loop rather than recursion, so that no n can exhaust the stack; past
+    // 2^1023 the value is infinite and stays so.
+    double result = 1.0;
+    for (int i = 0; i < n && !std::isinf(result); ++i)
+        result *= 2.0;
+    return result;
 }
 
 double ColorCountForDepth(int bitsPerPixel)
