@@ -36,5 +36,18 @@ void LoadFormatSettings(const QLocale &locale)
 
 QString LocaleUpper(const QString &text)
 {
+    // Every key lookup upper-cases a name: plain ASCII outside the Turkic
+    // locales (dotted and dotless i) needs no locale tables.
+    const QLocale::Language lang = FormatSettings.Locale.language();
+    if (lang != QLocale::Turkish && lang != QLocale::Azerbaijani) {
+        bool ascii = true;
+        for (const QChar c : text)
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii)
+            return text.toUpper();
+    }
     return FormatSettings.Locale.toUpper(text);
 }
