@@ -233,6 +233,10 @@ int TRecordingPrinter::metric(PaintDeviceMetric metric) const
     case PdmDpiY:
     case PdmPhysicalDpiY:
         return dpi(caps.VertRes, caps.VertSize);
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
     default:
         return QPaintDevice::metric(metric);
     }

@@ -63,21 +63,6 @@ bool OnSide(const TFieldSpec &field, TPrintSide side)
     return side == TPrintSide::Front ? field.Width > 0 : field.Width < 0;
 }
 
-QFont PrintFont(qint32 fontHeight)
-{
-    InstallFontSubstitutes();
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    // A pixel size is the em height: GDI's negative font height.
-    if (fontHeight != 0)
-        font.setPixelSize(std::abs(fontHeight));
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
-}
-
 void PrintSide(TPrintDevice &printer, const TDeviceCaps &caps, const TMetafile &picture, TPrintSide side)
 {
     // All arithmetic first: a failure here leaves the page unopened.
@@ -135,6 +120,21 @@ qint32 RoundToEven(double v)
 qint32 TruncateToInt(double v)
 {
     return ToInt32(std::trunc(v));
+}
+
+QFont PrintFont(qint32 fontHeight)
+{
+    InstallFontSubstitutes();
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    // A pixel size is the em height: GDI's negative font height.
+    if (fontHeight != 0)
+        font.setPixelSize(std::abs(fontHeight));
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
 }
 
 TSideLayout LayoutSide(const TDeviceCaps &caps, qint32 pictureMMWidth, qint32 pictureMMHeight,

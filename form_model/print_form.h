@@ -9,6 +9,7 @@
 #include "forms_utils.h"
 #include "print_device.h"
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -50,6 +51,9 @@ qint32 TruncateToInt(double v);
 // side: Width > 0 on the front, Width < 0 on the back, 0 on neither.
 TSideLayout LayoutSide(const TDeviceCaps &caps, qint32 pictureMMWidth, qint32 pictureMMHeight,
     const TFields &fields, TPrintSide side);
+
+// Courier New (Liberation Mono where it is missing) of that GDI font height.
+QFont PrintFont(qint32 fontHeight);
 
 // PrintCurrentForm onto a given printer; the routine without arguments uses
 // AppPrinter().
