@@ -1,13 +1,16 @@
-#include "forms_utils.h"
+// Pravinta: fills in official Brazilian forms on screen and prints them onto
+// the official paper form.
 
-#include <QApplication>
-#include <QWidget>
+#include "fonts.h"
+#include "forms_utils.h"
+#include "message_box.h"
+#include "pravinta_application.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TPravintaApplication app(argc, argv);
     InitAppPath();
-    QWidget w;
-    w.show();
-    return app.exec();
+    InstallFontSubstitutes();
+    TPravintaApplication::setApplicationName(ApplicationTitle());
+    return app.Run();
 }
