@@ -1,0 +1,312 @@
+// The forms shipped in forms/: each loads completely, its fields sit where
+// the generator's box table says and fit their boxes, its images are of the
+// kind and physical size the generator meant, and its catalogue entry,
+// preview and information page are there. Together they use every rule.
+
+#include "app_error.h"
+#include "fonts.h"
+#include "forms_utils.h"
+#include "metafile.h"
+#include "string_list.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+QString FormsDir()
+{
+    return QStringLiteral(PRAVINTA_SOURCE_DIR "/forms/");
+}
+
+// One line of a tab-separated table written by tools/mkforms; '#' starts the header.
+QList<QStringList> ReadTable(const QString &name)
+{
+    QFile file(TestDataPath(QStringLiteral("forms/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (!line.startsWith(u'#'))
+            rows.append(line.split(u'\t'));
+    return rows;
+}
+
+struct Box
+{
+    int field = 0;
+    QString side; // F front, V back, - not printed
+    QChar tipo;
+    int lines = 0, left = 0, top = 0, width = 0;
+    QRect box;
+};
+
+QList<Box> BoxesOf(const QString &code)
+{
+    QList<Box> boxes;
+    for (const QStringList &r : ReadTable(QStringLiteral("boxes.tsv"))) {
+        if (r.size() < 13 || r[0] != code)
+            continue;
+        boxes.append({ r[1].toInt(), r[2], r[3].at(0), r[4].toInt(), r[5].toInt(), r[6].toInt(), r[7].toInt(),
+            QRect(r[8].toInt(), r[9].toInt(), r[10].toInt(), r[11].toInt()) });
+    }
+    return boxes;
+}
+
+// The printing font at a height of CharHeight units, measured in those units.
+QFontMetricsF PrintingFontMetrics(int charHeight)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(charHeight);
+    return QFontMetricsF(font);
+}
+
+bool LoadForm(const QString &code)
+{
+    return LoadFieldSpecs(FormsDir() + code + QStringLiteral(".txt"));
+}
+
+} // namespace
+
+class TestBundledForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void catalogueListsTheForms();
+    void formLoadsCompletely_data();
+    void formLoadsCompletely();
+    void fieldsSitInTheirBoxes_data();
+    void fieldsSitInTheirBoxes();
+    void imageHasItsKindAndSize_data();
+    void imageHasItsKindAndSize();
+    void previewAndInformationPage_data();
+    void previewAndInformationPage();
+    void formsTogetherUseEveryRule();
+};
+
+void TestBundledForms::initTestCase()
+{
+    InstallFontSubstitutes();
+    QVERIFY2(!ReadTable(QStringLiteral("boxes.tsv")).isEmpty(), "the generator's box table is missing");
+}
+
+void TestBundledForms::catalogueListsTheForms()
+{
+    TStringList catalogue;
+    QVERIFY(catalogue.LoadFromFile(FormsDir() + QStringLiteral("formlist.txt")));
+    QVERIFY(catalogue.Count() >= 4);
+    QVERIFY2(catalogue.Names(0).isEmpty(), "the introduction entry comes first");
+    QCOMPARE(catalogue.Values(QStringLiteral("recibo")), QStringLiteral("Recibo de pagamento"));
+    QCOMPARE(catalogue.Values(QStringLiteral("promissoria")), QStringLiteral("Nota promissória"));
+    QCOMPARE(catalogue.Values(QStringLiteral("duplicata")), QStringLiteral("Duplicata de venda mercantil"));
+}
+
+void TestBundledForms::formLoadsCompletely_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("fields");
+    QTest::newRow("recibo") << "recibo" << 16;
+    QTest::newRow("promissoria") << "promissoria" << 13;
+    QTest::newRow("duplicata") << "duplicata" << 30;
+}
+
+void TestBundledForms::formLoadsCompletely()
+{
+    QFETCH(QString, code);
+    QFETCH(int, fields);
+    QVERIFY(LoadForm(code));
+    QCOMPARE(int(CurrentFields.Fields.size()), fields);
+    QCOMPARE(int(BoxesOf(code).size()), fields);
+    QVERIFY(CurrentFields.CharHeight > 0);
+    QVERIFY(!CurrentFields.Link.isEmpty());
+    // Only text and date fields write words; any other field must say -1, since
+    // an absent _Extensode would make it print field 0's words.
+    for (const TFieldSpec &f : CurrentFields.Fields)
+        if (f.Extensode >= 0 && f.Tipo != u'A' && f.Tipo != u'D')
+            QFAIL(qPrintable(QStringLiteral("%1 takes field %2's words").arg(f.Nome).arg(f.Extensode)));
+}
+
+void TestBundledForms::fieldsSitInTheirBoxes_data()
+{
+    formLoadsCompletely_data();
+}
+
+void TestBundledForms::fieldsSitInTheirBoxes()
+{
+    QFETCH(QString, code);
+    QVERIFY(LoadForm(code));
+    const QFontMetricsF printing = PrintingFontMetrics(CurrentFields.CharHeight);
+    const double cellHeight = printing.ascent() + printing.descent();
+    const double advance = printing.horizontalAdvance(u'W');
+    const double pitch = CurrentFields.CharHeight + CurrentFields.LineSpace;
+    QFont editorFont(QStringLiteral("Courier New"), 9);
+    const int editorW = QFontMetrics(editorFont).horizontalAdvance(u'W');
+
+    for (const Box &b : BoxesOf(code)) {
+        QVERIFY(b.field < int(CurrentFields.Fields.size()));
+        const TFieldSpec &f = CurrentFields.Fields[b.field];
+        const QString where = QStringLiteral("%1 field %2 (%3)").arg(code).arg(b.field).arg(f.Nome);
+        // The .txt and the table come from the same generator run.
+        QVERIFY2(f.Left == b.left && f.Top == b.top && f.Width == b.width, qPrintable(where + " moved"));
+        QCOMPARE(f.Lines, b.lines);
+        QCOMPARE(f.Tipo, b.tipo);
+        QCOMPARE(b.side,
+            f.Width > 0       ? QStringLiteral("F")
+                : f.Width < 0 ? QStringLiteral("V")
+                              : QStringLiteral("-"));
+
+        const int m = f.Tipo == u'D'             ? 10
+            : (f.Tipo == u'$' || f.Tipo == u'F') ? std::min(f.MaxChars, 22)
+                                                 : f.MaxChars;
+        if (QStringLiteral("AD$F").contains(f.Tipo))
+            QVERIFY2(
+                editorW * m + 6 <= 600, qPrintable(where + ": its editor is wider than a row of the panel"));
+        if (f.Width == 0)
+            continue;
+
+        // Every printed line, cut to MaxChars characters, lies inside the box.
+        QVERIFY2(f.MaxChars > 0, qPrintable(where + ": prints nothing"));
+        const QRectF lines(f.Left, f.Top, f.MaxChars * advance, (f.Lines - 1) * pitch + cellHeight);
+        QVERIFY2(QRectF(b.box).contains(lines),
+            qPrintable(QStringLiteral("%1: lines %2,%3 %4x%5 leave box %6,%7 %8x%9")
+                           .arg(where)
+                           .arg(lines.x())
+                           .arg(lines.y())
+                           .arg(lines.width())
+                           .arg(lines.height())
+                           .arg(b.box.x())
+                           .arg(b.box.y())
+                           .arg(b.box.width())
+                           .arg(b.box.height())));
+    }
+}
+
+void TestBundledForms::imageHasItsKindAndSize_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    const QList<QStringList> rows = ReadTable(QStringLiteral("images.tsv"));
+    QVERIFY(rows.size() >= 4);
+    for (const QStringList &r : rows)
+        QTest::newRow(qPrintable(r[2])) << r[2] << r[3] << r[4].toInt() << r[5].toInt();
+}
+
+void TestBundledForms::imageHasItsKindAndSize()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    // Printed at its physical size, centred on an A4 sheet in portrait.
+    QVERIFY(width > 0 && width <= 21000 && height > 0 && height <= 29700);
+
+    TMetafile picture;
+    try {
+        picture.LoadFromFile(FormsDir() + file);
+    } catch (const TAppError &e) {
+        QFAIL(qPrintable(e.Message()));
+    }
+    QCOMPARE(
+        picture.kind(), kind == QLatin1String("emf") ? TMetafile::Kind::Emf : TMetafile::Kind::PlaceableWmf);
+    QCOMPARE(picture.MMWidth(), width);
+    QCOMPARE(picture.MMHeight(), height);
+
+    // The picture draws the form: rules and text in ink over white paper.
+    QImage page(width / 25, height / 25, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        picture.Play(&painter, QRectF(page.rect()));
+    }
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            inked += qGray(page.pixel(x, y)) < 160;
+    QVERIFY2(inked > page.width() * page.height() / 100, "the image draws almost nothing");
+}
+
+void TestBundledForms::previewAndInformationPage_data()
+{
+    formLoadsCompletely_data();
+}
+
+void TestBundledForms::previewAndInformationPage()
+{
+    QFETCH(QString, code);
+    const QImage preview(FormsDir() + code + QStringLiteral(".bmp"));
+    QVERIFY2(!preview.isNull(), "the preview picture does not load");
+    QCOMPARE(preview.size(), QSize(73, 41));
+
+    QFile page(FormsDir() + code + QStringLiteral(".htm"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(page.readAll());
+    QVERIFY2(html.contains(QStringLiteral("href=\"BACK\"")), "the page has no way back to the editors");
+    const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+    auto pictures = img.globalMatch(html);
+    QVERIFY2(pictures.hasNext(), "the page shows no picture");
+    while (pictures.hasNext()) {
+        const QString name = pictures.next().captured(1);
+        QVERIFY2(!QImage(FormsDir() + name).isNull(), qPrintable(name + " does not load"));
+    }
+}
+
+void TestBundledForms::formsTogetherUseEveryRule()
+{
+    QSet<QChar> letters;
+    QSet<QString> rules;
+    for (const QString code :
+        { QStringLiteral("recibo"), QStringLiteral("promissoria"), QStringLiteral("duplicata") }) {
+        QVERIFY(LoadForm(code));
+        const auto &fields = CurrentFields.Fields;
+        for (int i = 0; i < int(fields.size()); ++i) {
+            const TFieldSpec &f = fields[i];
+            letters.insert(QStringLiteral("AD$FN").contains(f.Tipo) ? f.Tipo : QChar(u'-'));
+            const auto is = [&fields](int n, QChar tipo) {
+                return n >= 0 && n < int(fields.size()) && fields[n].Tipo == tipo;
+            };
+            if (f.Alinhamento == u'R')
+                rules << "right";
+            if (f.ForcaQuebra)
+                rules << "break";
+            if (!f.Somade.isEmpty())
+                rules << "sum";
+            if (!f.Subtrai.isEmpty())
+                rules << "difference";
+            if (f.Percentualde >= 0 && f.PercentualValor > 0)
+                rules << "fixed rate";
+            if (f.Percentualde >= 0 && f.PercentualValor <= 0 && f.PercentualCampo >= 0)
+                rules << "rate field";
+            if (f.LimitaPor >= 0)
+                rules << "cap";
+            if (f.Tipo == u'A' && f.Extensode > 0 && (is(f.Extensode, u'$') || is(f.Extensode, u'N')))
+                rules << "amount in words, filled";
+            if (f.Tipo == u'A' && is(f.Extensode, u'D') && f.DataEspecial)
+                rules << "day in words";
+            if (f.Tipo == u'D' && f.Extensode == i)
+                rules << "long date";
+            if (f.Width < 0)
+                rules << "back";
+        }
+        if (!CurrentFields.Link.isEmpty())
+            rules << "link";
+    }
+    QCOMPARE(letters, (QSet<QChar> { u'A', u'D', u'$', u'F', u'N', u'-' }));
+    QCOMPARE(rules,
+        (QSet<QString> { "right", "break", "sum", "difference", "fixed rate", "rate field", "cap",
+            "amount in words, filled", "day in words", "long date", "back", "link" }));
+}
+
+QTEST_MAIN(TestBundledForms)
+#include "tst_bundled_forms.moc"
