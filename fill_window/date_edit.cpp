@@ -3,6 +3,7 @@
 #include "date_entry.h"
 #include "editor_layout.h"
 #include "format_settings.h"
+#include "pravinta_application.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -209,15 +210,15 @@ void TDateEdit::paintEvent(QPaintEvent *event)
 void TDateEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (m_focus.Enter(event))
-        RunEditorHandler(OnEnter);
+    if (m_focus.Enter(event) && OnEnter)
+        RunHandler(OnEnter);
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_focus.Exit(event))
-        RunEditorHandler(OnExit);
+    if (m_focus.Exit(event) && OnExit)
+        RunHandler(OnExit);
 }
 
 void DateEditExit(TDateEdit &edit, TFieldSpec &field, const QDate &today)

@@ -1,10 +1,5 @@
 #include "editor_focus.h"
 
-#include "app_error.h"
-#include "message_box.h"
-
-#include <exception>
-
 namespace {
 
 bool WindowActivation(const QFocusEvent *event)
@@ -28,17 +23,4 @@ bool TEditorFocus::Exit(const QFocusEvent *event)
         return false;
     m_entered = false;
     return true;
-}
-
-void RunEditorHandler(const std::function<void()> &handler)
-{
-    if (!handler)
-        return;
-    try {
-        handler();
-    } catch (const TAppError &e) {
-        ShowErrorBox(e.Message());
-    } catch (const std::exception &e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
-    }
 }

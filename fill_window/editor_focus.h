@@ -5,7 +5,6 @@
 // leaves nor enters the editor.
 
 #include <QFocusEvent>
-#include <functional>
 
 class TEditorFocus
 {
@@ -18,7 +17,3 @@ public:
 private:
     bool m_entered = false;
 };
-
-// Runs an editor's event handler. A failure that escapes it is shown in the
-// standard error box, and the program goes on.
-void RunEditorHandler(const std::function<void()> &handler);

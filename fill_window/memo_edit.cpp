@@ -2,6 +2,7 @@
 
 #include "editor_layout.h"
 #include "memo_entry.h"
+#include "pravinta_application.h"
 #include "recalc.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,10 @@ TMemoEdit::TMemoEdit(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { RunEditorHandler(OnChange); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (OnChange)
+            RunHandler(OnChange);
+    });
 }
 
 int TMemoEdit::Tag() const
@@ -271,7 +275,7 @@ void TMemoEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (OnKeyPress)
-        RunEditorHandler([&] { OnKeyPress(key); });
+        RunHandler([&] { OnKeyPress(key); });
     event->accept();
     if (key.isNull() || key == u'#')
         return;
@@ -312,15 +316,15 @@ void TMemoEdit::insertFromMimeData(const QMimeData *source)
 void TMemoEdit::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
-    if (m_focus.Enter(event))
-        RunEditorHandler(OnEnter);
+    if (m_focus.Enter(event) && OnEnter)
+        RunHandler(OnEnter);
 }
 
 void TMemoEdit::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (m_focus.Exit(event))
-        RunEditorHandler(OnExit);
+    if (m_focus.Exit(event) && OnExit)
+        RunHandler(OnExit);
 }
 
 void AttachMemoHandlers(TMemoEdit &memo, TFields &fields, std::function<void()> memoExit)
