@@ -99,6 +99,8 @@ void TQPrinterDevice::OpenPage()
         const QString fileName = m_printer.outputFileName();
         if (!fileName.isEmpty())
             throw TAppError(QStringLiteral("Cannot create file \"%1\"").arg(fileName), TErrorKind::InOut);
+        if (m_printer.printerName().isEmpty())
+            throw TAppError(QStringLiteral("There is no default printer currently selected"));
         throw TAppError(QStringLiteral("Cannot start printing on \"%1\"").arg(m_printer.printerName()));
     }
     m_painter = std::move(painter);
