@@ -7,13 +7,17 @@
 #include "fonts.h"
 #include "forms_utils.h"
 #include "metafile.h"
+#include "paper_size.h"
+#include "print_form.h"
 #include "string_list.h"
 #include "test_support.h"
+#include "tst_print_support.h"
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -74,6 +78,60 @@ bool LoadForm(const QString &code)
     return LoadFieldSpecs(FormsDir() + code + QStringLiteral(".txt"));
 }
 
+// Points the program at the source tree's forms folder for one test, and
+// puts the globals back when it ends.
+class TBundledFormsFolder
+{
+public:
+    explicit TBundledFormsFolder(const QString &code)
+        : m_appPath(AppPath)
+        , m_formCode(FormCode.Text())
+        , m_fields(std::move(CurrentFields))
+    {
+        AppPath = QStringLiteral(PRAVINTA_SOURCE_DIR "/");
+        FormCode = code;
+        CurrentFields = TFields();
+    }
+    ~TBundledFormsFolder()
+    {
+        AppPath = m_appPath;
+        FormCode = m_formCode;
+        CurrentFields = std::move(m_fields);
+    }
+
+private:
+    QString m_appPath;
+    QString m_formCode;
+    TFields m_fields;
+};
+
+struct TWordBox
+{
+    QString text;
+    QRectF box; // points from the page's top-left corner
+};
+
+// The words of a PDF with their whole boxes (pdftotext -bbox).
+QList<TWordBox> PdfWordBoxes(const QString &pdf, QString *error)
+{
+    const QByteArray html = RunTool(QStringLiteral("pdftotext"), { "-bbox", pdf, "-" }, error);
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<TWordBox> words;
+    for (const auto &m : word.globalMatch(QString::fromUtf8(html)))
+        words.append({ m.captured(5),
+            QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())) });
+    return words;
+}
+
+// A word as wide as the field, different for every field and line: what
+// the test prints into each box.
+QString Marker(int field, int line, int maxChars)
+{
+    return QStringLiteral("f%1%2").arg(field).arg(QChar(u'a' + line)).leftJustified(maxChars, u'x', true);
+}
+
 } // namespace
 
 class TestBundledForms : public QObject
@@ -89,6 +147,8 @@ private slots:
     void fieldsSitInTheirBoxes();
     void imageHasItsKindAndSize_data();
     void imageHasItsKindAndSize();
+    void printedLinesLandInTheirBoxes_data();
+    void printedLinesLandInTheirBoxes();
     void previewAndInformationPage_data();
     void previewAndInformationPage();
     void formsTogetherUseEveryRule();
@@ -235,6 +295,86 @@ void TestBundledForms::imageHasItsKindAndSize()
         for (int x = 0; x < page.width(); ++x)
             inked += qGray(page.pixel(x, y)) < 160;
     QVERIFY2(inked > page.width() * page.height() / 100, "the image draws almost nothing");
+}
+
+void TestBundledForms::printedLinesLandInTheirBoxes_data()
+{
+    formLoadsCompletely_data();
+}
+
+// Printed to PDF on A4, every line of every field, as long as the field
+// allows, lies inside the box the generator drew for it, on its side.
+void TestBundledForms::printedLinesLandInTheirBoxes()
+{
+    QFETCH(QString, code);
+    TBundledFormsFolder folder(code);
+    QVERIFY(LoadForm(code));
+    const QList<Box> boxes = BoxesOf(code);
+    for (const Box &b : boxes) {
+        TFieldSpec &f = CurrentFields.Fields[b.field];
+        for (int k = 0; f.Width != 0 && k < f.Lines; ++k)
+            f.OutLines << Marker(b.field, k, f.MaxChars);
+    }
+
+    QTemporaryDir dir;
+    const QString frontPdf = dir.filePath(QStringLiteral("guia.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(frontPdf);
+    SetPrinterPaperSize(printer, 9);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    TQPrinterDevice device(printer);
+    TMessageBoxRecorder prompts(IDOK);
+    PRINT_OR_FAIL(device);
+
+    const TDeviceCaps caps = TQPrinterDevice::CapsOf(printer);
+    const QPointF origin = printer.pageRect(QPrinter::DevicePixel).topLeft();
+    const double pointsPerPixel = 72.0 / printer.resolution();
+    const bool twoSided = QFileInfo::exists(FormsPath() + code + QStringLiteral("V.wmf"));
+    QCOMPARE(prompts.boxes.size(), twoSided ? 1 : 0);
+    for (const TPrintSide side : { TPrintSide::Front, TPrintSide::Back }) {
+        const bool front = side == TPrintSide::Front;
+        if (!front && !twoSided)
+            break;
+        const QString sideName = front ? QStringLiteral("F") : QStringLiteral("V");
+        TMetafile picture;
+        picture.LoadFromFile(FormsPath() + code + sideName + QStringLiteral(".wmf"));
+        const TSideLayout layout
+            = LayoutSide(caps, picture.MMWidth(), picture.MMHeight(), CurrentFields, side);
+        QString error;
+        const QList<TWordBox> words = PdfWordBoxes(front ? frontPdf : BackSideFileName(frontPdf), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        const auto toPage = [&](qint32 x, qint32 y) {
+            return (origin + QPointF(layout.X0 + ColumnsOf(x, caps), RowsOf(y, caps))) * pointsPerPixel;
+        };
+        int printed = 0;
+        for (const Box &b : boxes) {
+            if (b.side != sideName)
+                continue;
+            const QRectF box(toPage(b.box.left(), b.box.top()),
+                toPage(b.box.left() + b.box.width(), b.box.top() + b.box.height()));
+            for (const QString &line : CurrentFields.Fields[b.field].OutLines) {
+                const auto it = std::find_if(
+                    words.begin(), words.end(), [&](const TWordBox &w) { return w.text == line; });
+                QVERIFY2(it != words.end(), qPrintable(line + " was not printed"));
+                // Half a point for the printer's whole-millimetre scale.
+                QVERIFY2(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(it->box),
+                    qPrintable(QStringLiteral("%1 at %2,%3-%4,%5 leaves its box %6,%7-%8,%9")
+                                   .arg(line)
+                                   .arg(it->box.left())
+                                   .arg(it->box.top())
+                                   .arg(it->box.right())
+                                   .arg(it->box.bottom())
+                                   .arg(box.left())
+                                   .arg(box.top())
+                                   .arg(box.right())
+                                   .arg(box.bottom())));
+                ++printed;
+            }
+        }
+        QVERIFY(printed > 0);
+    }
 }
 
 void TestBundledForms::previewAndInformationPage_data()
