@@ -63,6 +63,7 @@ private slots:
     void settingText_data();
     void settingText();
     void localeSeparator();
+    void pasteAndCut();
     void leavingCompletesTheDate();
     void pieceThatIsNoNumber();
     void windowDeactivationIsNoExit();
@@ -180,6 +181,25 @@ void TestDateEdit::localeSeparator()
     QTest::keyClicks(form.edit, u"0503"_s);
     QCOMPARE(form.edit->text(), u"05.03.    "_s);
     QCOMPARE(form.edit->Text(), u"0503    "_s);
+}
+
+void TestDateEdit::pasteAndCut()
+{
+    // Pasted digits go in one by one, as typed; other characters are passed over.
+    TDateForm form;
+    QGuiApplication::clipboard()->setText(u"12/03/2005 e mais 99"_s);
+    QTest::keyClick(form.edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.edit->text(), u"12/03/2005"_s);
+
+    // Cutting blanks the positions and moves none.
+    form.edit->setSelection(3, 2);
+    QTest::keyClick(form.edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"03"_s);
+    QCOMPARE(form.edit->text(), u"12/  /2005"_s);
+    QCOMPARE(form.edit->Text(), u"12  2005"_s);
+    // Undo would bring back a text the positions do not know of.
+    QTest::keyClick(form.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.edit->text(), u"12/  /2005"_s);
 }
 
 void TestDateEdit::leavingCompletesTheDate()
