@@ -4,11 +4,14 @@
 // preview and information page are there. Together they use every rule.
 
 #include "app_error.h"
+#include "editor_layout.h"
 #include "fonts.h"
+#include "format_settings.h"
 #include "forms_utils.h"
 #include "metafile.h"
 #include "paper_size.h"
 #include "print_form.h"
+#include "recalc.h"
 #include "string_list.h"
 #include "test_support.h"
 #include "tst_print_support.h"
@@ -147,6 +150,10 @@ private slots:
     void fieldsSitInTheirBoxes();
     void imageHasItsKindAndSize_data();
     void imageHasItsKindAndSize();
+    void editorsFitThePanel_data();
+    void editorsFitThePanel();
+    void rulesGiveTheFormsValues_data();
+    void rulesGiveTheFormsValues();
     void printedLinesLandInTheirBoxes_data();
     void printedLinesLandInTheirBoxes();
     void previewAndInformationPage_data();
@@ -209,8 +216,6 @@ void TestBundledForms::fieldsSitInTheirBoxes()
     const double cellHeight = printing.ascent() + printing.descent();
     const double advance = printing.horizontalAdvance(u'W');
     const double pitch = CurrentFields.CharHeight + CurrentFields.LineSpace;
-    QFont editorFont(QStringLiteral("Courier New"), 9);
-    const int editorW = QFontMetrics(editorFont).horizontalAdvance(u'W');
 
     for (const Box &b : BoxesOf(code)) {
         QVERIFY(b.field < int(CurrentFields.Fields.size()));
@@ -225,12 +230,6 @@ void TestBundledForms::fieldsSitInTheirBoxes()
                 : f.Width < 0 ? QStringLiteral("V")
                               : QStringLiteral("-"));
 
-        const int m = f.Tipo == u'D'             ? 10
-            : (f.Tipo == u'$' || f.Tipo == u'F') ? std::min(f.MaxChars, 22)
-                                                 : f.MaxChars;
-        if (QStringLiteral("AD$F").contains(f.Tipo))
-            QVERIFY2(
-                editorW * m + 6 <= 600, qPrintable(where + ": its editor is wider than a row of the panel"));
         if (f.Width == 0)
             continue;
 
@@ -295,6 +294,100 @@ void TestBundledForms::imageHasItsKindAndSize()
         for (int x = 0; x < page.width(); ++x)
             inked += qGray(page.pixel(x, y)) < 160;
     QVERIFY2(inked > page.width() * page.height() / 100, "the image draws almost nothing");
+}
+
+void TestBundledForms::editorsFitThePanel_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("recibo") << "recibo" << true;
+    QTest::newRow("promissoria") << "promissoria" << true;
+    QTest::newRow("duplicata") << "duplicata" << true;
+}
+
+// Laid out as the window does, no editor passes the panel's width, so the
+// panel never scrolls sideways; the forms are tall enough to scroll down.
+void TestBundledForms::editorsFitThePanel()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, scrolls);
+    QVERIFY(LoadForm(code));
+    TLayoutMetrics metrics;
+    metrics.EditorChar = MeasureEditorChar();
+    metrics.TitleBottom = 22;
+    metrics.LinkHeight = 16;
+    for (const TFieldSpec &f : CurrentFields.Fields)
+        metrics.Captions.push_back(MeasureCaption(f.Nome));
+    const TEditorLayout layout = LayOutEditors(CurrentFields, metrics);
+    QVERIFY2(layout.Content.width() <= metrics.PanelBaseWidth - 40,
+        qPrintable(QStringLiteral("content %1 pixels wide").arg(layout.Content.width())));
+    QCOMPARE(layout.Scrolls, scrolls);
+    QVERIFY(layout.LinkVisible);
+}
+
+void TestBundledForms::rulesGiveTheFormsValues_data()
+{
+    // Typed values "field=number" or "field=yyyy-mm-dd"; expected values
+    // "field=number" or "field=words" (the one line a words field gets).
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("receipt with late fee and interest")
+        << "recibo" << QStringList { "4=1200", "8=1", "15=2005-04-05" }
+        << QStringList { "6=1200", "7=24", "9=12", "10=1236", "11=um mil e duzentos e trinta e seis reais" };
+    QTest::newRow("receipt with a discount")
+        << "recibo" << QStringList { "4=500", "5=100", "8=0" }
+        << QStringList { "5=100", "6=400", "7=8", "9=0", "10=408", "11=quatrocentos e oito reais" };
+    QTest::newRow("receipt discount capped by the document")
+        << "recibo" << QStringList { "4=500", "5=900" }
+        << QStringList { "5=500", "6=0", "7=0", "10=0", "11=" };
+    QTest::newRow("promissory note") << "promissoria" << QStringList { "1=2005-03-21", "2=2500" }
+                                     << QStringList { "3=vinte e um dias de março de 2005",
+                                            "6=dois mil e quinhentos reais" };
+    QTest::newRow("promissory note due on the first")
+        << "promissoria" << QStringList { "1=2006-01-01", "2=1" }
+        << QStringList { "3=um dia de janeiro de 2006", "6=um real" };
+    QTest::newRow("trade bill with a discount")
+        << "duplicata" << QStringList { "6=3000", "8=1500", "10=2" }
+        << QStringList { "8=1500", "11=30", "22=um mil e quinhentos reais" };
+    QTest::newRow("trade bill capped by its invoice")
+        << "duplicata" << QStringList { "6=3000", "8=3500.5", "10=10" }
+        << QStringList { "8=3000", "11=300", "22=três mil reais" };
+}
+
+// The forms' own rules, one recalculation pass over typed values: each
+// derived amount and each text written out is what the paper form needs.
+void TestBundledForms::rulesGiveTheFormsValues()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, expected);
+    const TFormatSettings saved = FormatSettings;
+    LoadFormatSettings(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QVERIFY(LoadForm(code));
+    auto &fields = CurrentFields.Fields;
+    for (const QString &t : typed) {
+        const int i = t.section(u'=', 0, 0).toInt();
+        const QString v = t.section(u'=', 1);
+        const QDate date = QDate::fromString(v, Qt::ISODate);
+        if (date.isValid())
+            fields[i].DateValue = double(QDate(1899, 12, 30).daysTo(date));
+        else
+            fields[i].NumberValue = v.toDouble();
+    }
+    RecalculateValues(CurrentFields);
+    for (const QString &e : expected) {
+        const int i = e.section(u'=', 0, 0).toInt();
+        const QString v = e.section(u'=', 1);
+        bool number = false;
+        const double n = v.toDouble(&number);
+        if (number)
+            QVERIFY2(qAbs(double(fields[i].NumberValue) - n) < 1e-9,
+                qPrintable(QStringLiteral("field %1 is %2").arg(i).arg(double(fields[i].NumberValue))));
+        else
+            QCOMPARE(fields[i].OutLines, QStringList { v });
+    }
+    FormatSettings = saved;
 }
 
 void TestBundledForms::printedLinesLandInTheirBoxes_data()
@@ -406,7 +499,7 @@ void TestBundledForms::formsTogetherUseEveryRule()
 {
     QSet<QChar> letters;
     QSet<QString> rules;
-    for (const QString code :
+    for (const QString &code :
         { QStringLiteral("recibo"), QStringLiteral("promissoria"), QStringLiteral("duplicata") }) {
         QVERIFY(LoadForm(code));
         const auto &fields = CurrentFields.Fields;
