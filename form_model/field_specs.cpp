@@ -10,7 +10,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 TFields CurrentFields;
 QString AppPath;
@@ -59,17 +61,25 @@ struct LoadFailure
 {
 };
 
-qint32 RequiredInt(const TStringList &list, const QString &key)
+// The value of a key, for a conversion: borrowed from the list's line, not
+// copied, so it must not outlive the list.
+QString Borrowed(const TStringList &list, QStringView key)
 {
-    const auto v = TryStrToInt(list.Values(key));
+    const QStringView v = list.ValueView(key);
+    return v.isEmpty() ? QString() : QString::fromRawData(v.data(), v.size());
+}
+
+qint32 RequiredInt(const TStringList &list, QStringView key)
+{
+    const auto v = TryStrToInt(Borrowed(list, key));
     if (!v)
         throw LoadFailure {};
     return *v;
 }
 
-qint32 OptionalInt(const TStringList &list, const QString &key, qint32 absent)
+qint32 OptionalInt(const TStringList &list, QStringView key, qint32 absent)
 {
-    const QString text = list.Values(key);
+    const QString text = Borrowed(list, key);
     if (text.isEmpty())
         return absent;
     const auto v = TryStrToInt(text);
@@ -78,13 +88,39 @@ qint32 OptionalInt(const TStringList &list, const QString &key, qint32 absent)
     return *v;
 }
 
-QChar RequiredLetter(const TStringList &list, const QString &key)
+QChar RequiredLetter(const TStringList &list, QStringView key)
 {
-    const auto c = StrToLetter(list.Values(key));
+    const auto c = StrToLetter(Borrowed(list, key));
     if (!c)
         throw LoadFailure {};
     return *c;
 }
+
+// The keys "<i>_<suffix>" of one field, built in one buffer without
+// allocating; a key is valid until the next one is asked for.
+class TFieldKey
+{
+public:
+    explicit TFieldKey(int i)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+        for (const char *p = digits; p != end; ++p)
+            m_key[m_prefix++] = char16_t(*p);
+        m_key[m_prefix++] = u'_';
+    }
+    QStringView operator()(const char *suffix)
+    {
+        qsizetype n = m_prefix;
+        while (*suffix && n < qsizetype(std::size(m_key)))
+            m_key[n++] = char16_t(*suffix++);
+        return QStringView(m_key, n);
+    }
+
+private:
+    char16_t m_key[40];
+    qsizetype m_prefix = 0;
+};
 
 qint32 MaxCharsFor(qint32 width, int ppi, int widthOfW)
 {
@@ -133,14 +169,13 @@ bool LoadFieldSpecs(const QString &fileName, const TTextMeasurer &measurer)
         const int widthOfW = measurer.WidthOfW(charHeightPx);
 
         for (int i = 0;; ++i) {
-            const QString prefix = QString::number(i) + u'_';
-            auto key = [&prefix](const char *suffix) { return prefix + QLatin1String(suffix); };
-            const QString nome = list.Values(key("Nome"));
+            TFieldKey key(i);
+            const QStringView nome = list.ValueView(key("Nome"));
             if (nome.isEmpty())
                 break;
 
             TFieldSpec f;
-            f.Nome = nome;
+            f.Nome = nome.toString();
             f.Width = RequiredInt(list, key("Width"));
             f.Left = RequiredInt(list, key("Left"));
             f.Top = RequiredInt(list, key("Top"));
@@ -149,20 +184,20 @@ bool LoadFieldSpecs(const QString &fileName, const TTextMeasurer &measurer)
             f.Alinhamento = RequiredLetter(list, key("Alinhamento"));
             f.MaxChars = MaxCharsFor(f.Width, ppi, widthOfW);
             f.Extensode = OptionalInt(list, key("Extensode"), 0);
-            f.ForcaQuebra = StrToFlag(list.Values(key("ForcaQuebra")));
-            f.DataEspecial = StrToFlag(list.Values(key("DataEspecial")));
+            f.ForcaQuebra = StrToFlag(Borrowed(list, key("ForcaQuebra")));
+            f.DataEspecial = StrToFlag(Borrowed(list, key("DataEspecial")));
             f.Percentualde = OptionalInt(list, key("Percentualde"), -1);
             f.PercentualCampo = OptionalInt(list, key("PercentualCampo"), -1);
             f.LimitaPor = OptionalInt(list, key("LimitaPor"), -1);
-            const QString rate = list.Values(key("PercentualValor"));
+            const QString rate = Borrowed(list, key("PercentualValor"));
             if (!rate.isEmpty()) {
                 const auto v = TryStrToFloat(rate);
                 if (!v)
                     throw LoadFailure {};
                 f.PercentualValor = *v;
             }
-            f.Subtrai = list.Values(key("Subtrai"));
-            f.Somade = list.Values(key("Somade"));
+            f.Subtrai = list.ValueView(key("Subtrai")).toString();
+            f.Somade = list.ValueView(key("Somade")).toString();
             CurrentFields.Fields.push_back(std::move(f));
         }
         return true;

@@ -34,12 +34,17 @@ void LoadFormatSettings(const QLocale &locale)
     FormatSettings = FromLocale(locale);
 }
 
+bool AsciiUpperIsLocaleUpper()
+{
+    const QLocale::Language lang = FormatSettings.Locale.language();
+    return lang != QLocale::Turkish && lang != QLocale::Azerbaijani;
+}
+
 QString LocaleUpper(const QString &text)
 {
     // Every key lookup upper-cases a name: plain ASCII outside the Turkic
     // locales (dotted and dotless i) needs no locale tables.
-    const QLocale::Language lang = FormatSettings.Locale.language();
-    if (lang != QLocale::Turkish && lang != QLocale::Azerbaijani) {
+    if (AsciiUpperIsLocaleUpper()) {
         bool ascii = true;
         for (const QChar c : text)
             if (c.unicode() >= 0x80) {

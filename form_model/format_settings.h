@@ -23,3 +23,5 @@ void LoadFormatSettings(const QLocale &locale);
 
 // Upper-casing "by the user's locale".
 QString LocaleUpper(const QString &text);
+// True when LocaleUpper of plain ASCII text is plain ASCII upper-casing.
+bool AsciiUpperIsLocaleUpper();

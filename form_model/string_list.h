@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 class TStringList
 {
@@ -30,15 +32,53 @@ public:
     int IndexOfName(const QString &name) const;
     // Value of the first line whose name matches; empty when none does.
     QString Values(const QString &name) const;
+    // The same lookup without copies: the value is a view into its line,
+    // valid until the list changes.
+    QStringView ValueView(QStringView name) const;
 
     static QStringList SplitLines(const QString &text);
 
 private:
+    // A name as LocaleUpper would give it: either text to be upper-cased as
+    // plain ASCII, or text folded already.
+    struct TFolded
+    {
+        QStringView text;
+        bool ascii = false;
+    };
+    // The name of a line: the hash of its upper-cased form, its length (the
+    // place of its '='; -1 without one), and whether no earlier line has it.
+    struct LineName
+    {
+        quint32 hash = 0;
+        qint32 length = -1;
+        bool first = false;
+    };
+    struct Slot
+    {
+        quint32 hash = 0;
+        qint32 line = -1; // -1: free
+    };
+
     void BuildIndex() const;
+    int Find(QStringView name) const;
+    TFolded Fold(QStringView name, QString &storage, quint32 &hash) const;
+    TFolded NameOf(int line) const;
+    quint32 FilterBit(quint32 hash) const;
+    static bool Same(TFolded a, TFolded b);
 
     QStringList m_lines;
-    // Upper-cased name -> first line with that name; built on first lookup so
-    // that loading a file of n keys costs O(n), not O(n^2).
-    mutable QHash<QString, int> m_index;
+    // The index, built on first lookup, so that loading a file of n keys
+    // costs O(n), not O(n^2), and a lookup allocates nothing: an
+    // open-addressing table of the first line of every name, and a bit
+    // filter that turns away most names that no line has.
+    mutable std::vector<LineName> m_names;
+    mutable std::vector<Slot> m_slots;
+    mutable std::vector<quint64> m_filter;
+    mutable int m_filterShift = 0;
+    mutable int m_hint = 0; // the line after the last one found
+    // Upper-cased names that are not plain ASCII, by line; rare.
+    mutable QHash<int, QString> m_foldedNames;
+    mutable bool m_asciiFold = true;
     mutable bool m_indexed = false;
 };
