@@ -29,6 +29,7 @@
 #include <functional>
 #include <vector>
 
+class QPrinter;
 class TNumericEdit;
 
 class TformFillForm : public QWidget
@@ -72,6 +73,10 @@ public:
 
     // Opens the mail link; replaceable so that a test opens nothing.
     std::function<bool(const QUrl &)> OpenUrl;
+    // The print dialog over the printer, true on OK; replaceable so that a
+    // test answers it. By default the real dialog (ShowPrintDialog).
+    std::function<bool(QPrinter &)> ExecutePrintDialog = [this](QPrinter &p) { return ShowPrintDialog(p); };
+    bool ShowPrintDialog(QPrinter &printer);
 
     // Handlers.
     void FormCreate();
@@ -103,6 +108,7 @@ protected:
 private:
     void CreateComponents();
     void LoadCatalogue();
+    void SetPaperSize(qint16 paperCode);
 
     QCursor m_hand;
     bool m_endedAtStart = false;
