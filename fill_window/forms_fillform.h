@@ -15,7 +15,9 @@
 // save commands in forms_files.cpp; the print command in forms_print.cpp.
 
 #include "click_label.h"
+#include "date_edit.h"
 #include "html_view.h"
+#include "memo_edit.h"
 #include "scroll_box.h"
 #include "string_list.h"
 
@@ -62,8 +64,8 @@ public:
 
     // The chosen form's editors and captions, in field order.
     std::vector<TNumericEdit *> NumericEdits; // fields '$' and 'F'
-    std::vector<QPlainTextEdit *> MemoEdits; // fields 'A'
-    std::vector<QLineEdit *> DateEdits; // fields 'D'
+    std::vector<TMemoEdit *> MemoEdits; // fields 'A'
+    std::vector<TDateEdit *> DateEdits; // fields 'D'
     std::vector<QLabel *> FieldLabels; // one per field
     // The catalogue's lines; entry i of cForm stands for line i.
     TStringList FormList;
@@ -92,6 +94,16 @@ public:
     void lbLinkClick();
     void IntroHotSpotClick(const QString &src, bool &handled);
     void Label2Click();
+
+    // The derived fields and every editor's output lines, from the field
+    // table and the editors.
+    void Recalculate();
+    // The editors' exit handlers: the value into the field table, then
+    // Recalculate. DateEditExit throws for a date part that is no whole
+    // number, and then changes nothing.
+    void NumericEditExit(TNumericEdit *sender);
+    void DateEditExit(TDateEdit *sender);
+    void MemoExit();
 
     // Gives the keyboard focus to the first enabled editor on scrBase, in the
     // order in which they were created; false when none takes it.

@@ -575,8 +575,8 @@ void TestWindow::freeEditorsReleasesEditorsAndFields()
     TformFillForm &w = Window();
     QWidget *client = w.scrBase->Client();
     QPointer<TNumericEdit> number = new TNumericEdit(client);
-    QPointer<QPlainTextEdit> memo = new QPlainTextEdit(client);
-    QPointer<QLineEdit> date = new QLineEdit(client);
+    QPointer<TMemoEdit> memo = new TMemoEdit(client);
+    QPointer<TDateEdit> date = new TDateEdit(client);
     QPointer<QLabel> caption = new QLabel(client);
     w.NumericEdits.push_back(number);
     w.MemoEdits.push_back(memo);
