@@ -3,7 +3,9 @@
 // command, A4 portrait before the dialog, nothing on Cancel, both sides to PDF
 // files (the back beside the front), and the default CUPS queue.
 
+#include "NumEdit.h"
 #include "app_error.h"
+#include "date_edit.h"
 #include "fonts.h"
 #include "format_settings.h"
 #include "forms_fillform.h"
@@ -47,8 +49,11 @@ TDialogCall CallOf(const QPrinter &printer)
 // The words that a side's layout prints, each with the top-left corner of its
 // first character cell in points on the page; the form's picture brings
 // words of its own, which are left alone. Empty when every word is there.
+// A spooler that embeds the font again moves the top of every word box by
+// the same amount: with spoolerShift, up to that much, the words agreeing on
+// it within 0.1 pt.
 QString MissingWords(
-    const QString &pdf, const TSideLayout &layout, QPrinter &printer, double yTolerance = 0.5)
+    const QString &pdf, const TSideLayout &layout, QPrinter &printer, double spoolerShift = 0)
 {
     QString error;
     QList<TPdfWord> words = PdfWords(pdf, &error);
@@ -58,20 +63,28 @@ QString MissingWords(
     const double pointsPerPixel = 72.0 / printer.resolution();
     const double advance = QFontMetricsF(PrintFont(layout.fontHeight), &printer).horizontalAdvance(u'M');
     static const QRegularExpression word(QStringLiteral("\\S+"));
+    QList<double> shifts;
     for (const TPrintedLine &line : layout.lines) {
         for (const auto &m : word.globalMatch(line.text)) {
             const QPointF at
                 = (origin + QPointF(line.x + m.capturedStart() * advance, line.y)) * pointsPerPixel;
             const auto it = std::find_if(words.begin(), words.end(), [&](const TPdfWord &w) {
                 return w.text == m.captured() && qAbs(w.topLeft.x() - at.x()) <= 0.5
-                    && qAbs(w.topLeft.y() - at.y()) <= yTolerance;
+                    && qAbs(w.topLeft.y() - at.y()) <= 0.5 + spoolerShift;
             });
-            if (it == words.end())
+            if (it == words.end()) {
                 error += QStringLiteral("%1 not at (%2, %3); ").arg(m.captured()).arg(at.x()).arg(at.y());
-            else
-                words.erase(it);
+                continue;
+            }
+            shifts << it->topLeft.y() - at.y();
+            words.erase(it);
         }
     }
+    if (shifts.isEmpty() && error.isEmpty())
+        return QStringLiteral("the side prints no word");
+    const auto [low, high] = std::minmax_element(shifts.begin(), shifts.end());
+    if (!shifts.isEmpty() && spoolerShift > 0 && *high - *low > 0.1)
+        error += QStringLiteral("the words move by %1 to %2 pt").arg(*low).arg(*high);
     return error;
 }
 
@@ -137,6 +150,8 @@ private slots:
     void printsToPdfFiles_data();
     void printsToPdfFiles();
     void damagedPictureReachesTheErrorBox();
+    void entryInProgressIsPrinted();
+    void exitErrorIsShownAndPrintingGoesOn();
     void nativeQueue();
 
 private:
@@ -150,6 +165,8 @@ private:
     TformFillForm &Window() { return *m_window; }
     void ChooseForm(const QString &code);
     void Click(const char *name);
+    void FillEditors();
+    TNumericEdit *NumericEditOf(int field);
 };
 
 void TestPrintCommand::initTestCase()
@@ -214,6 +231,37 @@ void TestPrintCommand::Click(const char *name)
     QTest::mouseClick(target, Qt::LeftButton);
 }
 
+// Types a value into every editor that takes input, as the user would; the
+// focus stays in the last one.
+void TestPrintCommand::FillEditors()
+{
+    TformFillForm &w = Window();
+    const auto type = [](QWidget *editor, const QString &text) {
+        editor->setFocus(Qt::TabFocusReason);
+        QVERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, text);
+    };
+    for (QPlainTextEdit *memo : w.MemoEdits) {
+        if (!memo->isReadOnly())
+            type(memo, QStringLiteral("T%1").arg(memo->property("Tag").toInt()));
+    }
+    for (QLineEdit *date : w.DateEdits)
+        type(date, QStringLiteral("05032024"));
+    for (TNumericEdit *number : w.NumericEdits) {
+        if (!number->isReadOnly())
+            type(number, QStringLiteral("%1,25").arg(100 + number->property("Tag").toInt()));
+    }
+}
+
+TNumericEdit *TestPrintCommand::NumericEditOf(int field)
+{
+    for (TNumericEdit *number : Window().NumericEdits) {
+        if (number->property("Tag").toInt() == field)
+            return number;
+    }
+    return nullptr;
+}
+
 // The introduction page is shown: the message, and neither the focus nor the
 // printer changes.
 void TestPrintCommand::noFormChosen()
@@ -246,7 +294,7 @@ void TestPrintCommand::previewClickIsThePrintCommand()
     for (const char *name : { "bImprimir", "iPreview" }) {
         AppPrinter().setPageSize(QPageSize(QPageSize::Letter));
         AppPrinter().setPageOrientation(QPageLayout::Landscape);
-        Window().FocusFirstEditor();
+        FillEditors();
         const QString pdf = out.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
         m_dialog = [&](QPrinter &p) {
             p.setOutputFileName(pdf);
@@ -369,6 +417,7 @@ void TestPrintCommand::printsToPdfFiles()
     QFETCH(bool, back);
 
     ChooseForm(code);
+    FillEditors();
     m_boxes->answer = answer;
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("guia.pdf"));
@@ -415,6 +464,85 @@ void TestPrintCommand::damagedPictureReachesTheErrorBox()
     QVERIFY(QDir(out.path()).isEmpty());
 }
 
+// A value typed into a money field and printed at once, without leaving the
+// field: the command stores it first, and the fields derived from it.
+void TestPrintCommand::entryInProgressIsPrinted()
+{
+    ChooseForm(QStringLiteral("recibo"));
+    constexpr int amount = 4; // "Valor do documento"
+    constexpr int received = 10; // the sum with the 2% fine
+    constexpr int inWords = 11;
+    TNumericEdit *edit = NumericEditOf(amount);
+    QVERIFY(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QVERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("1234,56"));
+    QCOMPARE(double(CurrentFields.Fields[amount].NumberValue), 0.0);
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("guia.pdf"));
+    m_dialog = [&](QPrinter &p) {
+        p.setOutputFileName(pdf);
+        return true;
+    };
+    Click("bImprimir");
+    QVERIFY2(m_boxes->boxes.isEmpty(), m_boxes->boxes.isEmpty() ? "" : qPrintable(m_boxes->boxes[0].text));
+    QCOMPARE(m_dialogCalls.size(), 1);
+    QCOMPARE(m_dialogCalls[0].focus, QStringLiteral("cForm"));
+
+    QCOMPARE(double(CurrentFields.Fields[amount].NumberValue), 1234.56);
+    QCOMPARE(CurrentFields.Fields[amount].OutLines.join(u' ').trimmed(), QStringLiteral("1.234,56"));
+    QCOMPARE(CurrentFields.Fields[received].OutLines.join(u' ').trimmed(), QStringLiteral("1.259,25"));
+    QVERIFY2(CurrentFields.Fields[inWords].OutLines.value(0).startsWith(
+                 QString::fromUtf8("um mil e duzentos e cinqüenta e nove reais e vinte e cinco centavos*")),
+        qPrintable(CurrentFields.Fields[inWords].OutLines.join(u'|')));
+
+    QString error;
+    QStringList words;
+    for (const TPdfWord &w : PdfWords(pdf, &error))
+        words << w.text;
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(words.contains(QStringLiteral("1.234,56")), qPrintable(words.join(u' ')));
+    QVERIFY2(words.contains(QStringLiteral("1.259,25")), qPrintable(words.join(u' ')));
+    QVERIFY2(words.contains(QString::fromUtf8("cinqüenta")), qPrintable(words.join(u' ')));
+    const QString missing = MissingWords(pdf, LayoutOf(AppPrinter(), TPrintSide::Front), AppPrinter());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
+// The editor being left refuses its entry: its error is shown while the focus
+// moves, and the form is printed with the values the table holds.
+void TestPrintCommand::exitErrorIsShownAndPrintingGoesOn()
+{
+    ChooseForm(QStringLiteral("recibo"));
+    TNumericEdit *edit = NumericEditOf(4);
+    QVERIFY(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QStringLiteral("250"));
+    QVERIFY(!Window().DateEdits.empty());
+    auto *date = qobject_cast<TDateEdit *>(Window().DateEdits.front());
+    QVERIFY(date);
+    date->setFocus(Qt::TabFocusReason);
+    QVERIFY(date->hasFocus());
+    date->SetText(QStringLiteral("12032 05"));
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("guia.pdf"));
+    m_dialog = [&](QPrinter &p) {
+        p.setOutputFileName(pdf);
+        return true;
+    };
+    Click("bImprimir");
+    QCOMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("'2 05' is not a valid integer value."));
+    QCOMPARE(m_dialogCalls.size(), 1);
+    QCOMPARE(m_dialogCalls[0].focus, QStringLiteral("cForm"));
+    QString error;
+    QStringList words;
+    for (const TPdfWord &w : PdfWords(pdf, &error))
+        words << w.text;
+    QVERIFY2(words.contains(QStringLiteral("250,00")), qPrintable(words.join(u' ') + error));
+}
+
 // Through the default CUPS queue (a CUPS-PDF queue of scripts/cups-queue) with
 // the printer the dialog was opened on: both sides as one-page A4 PDFs.
 void TestPrintCommand::nativeQueue()
@@ -429,6 +557,7 @@ void TestPrintCommand::nativeQueue()
     QVERIFY2(!queue.isNull(), "the scheduler at CUPS_SERVER has no default printer");
 
     ChooseForm(QStringLiteral("duplicata"));
+    FillEditors();
     QPrinter &printer = AppPrinter();
     QCOMPARE(printer.printerName(), queue.printerName());
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
@@ -472,11 +601,7 @@ void TestPrintCommand::nativeQueue()
         QString error;
         QCOMPARE(PdfInfo(file, "Pages", &error), QStringLiteral("1"));
         QVERIFY2(PdfInfo(file, "Page size", &error).contains("(A4)"), qPrintable(error));
-        // The spooler embeds the font again, which moves the top of the word
-        // boxes that pdftotext reports, not their left edge.
-        const TSideLayout layout = LayoutOf(printer, sides[i]);
-        const QString missing = MissingWords(
-            file, layout, printer, std::abs(layout.fontHeight) * 72.0 / printer.resolution() / 4);
+        const QString missing = MissingWords(file, LayoutOf(printer, sides[i]), printer, 1.5);
         QVERIFY2(missing.isEmpty(), qPrintable(made[i] + QStringLiteral(": ") + missing));
     }
 }
