@@ -12,7 +12,7 @@
 //
 // The source is split by command: this class's start, layout and display
 // states in forms_fillform.cpp; BuildEditors in forms_editors.cpp; the open and
-// save commands in forms_files.cpp; the print command in forms_print.cpp.
+// save commands in forms_fillform_files.cpp; the print command in forms_print.cpp.
 
 #include "click_label.h"
 #include "date_edit.h"
@@ -91,6 +91,9 @@ public:
     void bImprimirClick();
     void bSalvarClick();
     void bAbrirClick();
+    // Write and read a filled-in form file; false on any failure, without a message.
+    bool SaveFilledForm(const QString &fileName);
+    bool OpenFilledForm(const QString &fileName);
     void lbLinkClick();
     void IntroHotSpotClick(const QString &src, bool &handled);
     void Label2Click();

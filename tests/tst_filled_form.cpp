@@ -34,20 +34,6 @@ QLocale LocaleNamed(const QString &name)
     return name == u"pt_BR" ? kBrazil : kPoint;
 }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // The window as the open and save sequences see it. A form's editors are given
 // by a layout per code; the numeric editors show their value as the real one
 // does without the focus. Every call is logged, so that tests see the order.
@@ -464,7 +450,7 @@ void TestFilledForm::exampleSaved()
     FillExample(w);
     const QString path = m_dir.filePath(QStringLiteral("example.pvn"));
     QVERIFY(SaveFilledFormFile(w, path));
-    QCOMPARE(ReadBytes(path), ReadBytes(TestDataPath(fixture)));
+    QCOMPARE(ReadFileBytes(path), ReadFileBytes(TestDataPath(fixture)));
     QCOMPARE(FormCode.Text(), QStringLiteral("exemplo"));
     QVERIFY(w.log.isEmpty()); // saving changes nothing in the window
 }
@@ -474,8 +460,8 @@ void TestFilledForm::exampleOpened_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QByteArray>("bytes");
 
-    const QByteArray comma = ReadBytes(TestDataPath(QStringLiteral("pvn/example_ptbr.pvn")));
-    const QByteArray point = ReadBytes(TestDataPath(QStringLiteral("pvn/example_point.pvn")));
+    const QByteArray comma = ReadFileBytes(TestDataPath(QStringLiteral("pvn/example_ptbr.pvn")));
+    const QByteArray point = ReadFileBytes(TestDataPath(QStringLiteral("pvn/example_point.pvn")));
     for (const char *locale : { "pt_BR", "en_US" }) {
         QTest::addRow("comma file, %s", locale) << locale << comma;
         QTest::addRow("point file, %s", locale) << locale << point;
@@ -497,7 +483,7 @@ void TestFilledForm::exampleOpened()
 
     LoadFormatSettings(LocaleNamed(locale));
     const QString path = m_dir.filePath(QStringLiteral("open.pvn"));
-    QVERIFY(WriteBytes(path, bytes));
+    QVERIFY(WriteFileBytes(path, bytes));
     TFakeWindow w = ExampleWindow();
     FormCode = QStringLiteral("outra");
     w.selected = 2;
@@ -517,7 +503,7 @@ void TestFilledForm::exampleOpened()
     QVERIFY(SaveFilledFormFile(w, again));
     const QString fixture = locale == u"pt_BR" ? QStringLiteral("pvn/example_ptbr.pvn")
                                                : QStringLiteral("pvn/example_point.pvn");
-    QCOMPARE(ReadBytes(again), ReadBytes(TestDataPath(fixture)));
+    QCOMPARE(ReadFileBytes(again), ReadFileBytes(TestDataPath(fixture)));
 }
 
 void TestFilledForm::valueCount_data()
@@ -548,7 +534,7 @@ void TestFilledForm::valueCount()
 
     LoadFormatSettings(kBrazil);
     const QString path = m_dir.filePath(QStringLiteral("count.pvn"));
-    QVERIFY(WriteBytes(path, bytes));
+    QVERIFY(WriteFileBytes(path, bytes));
     TFakeWindow w = ExampleWindow();
     QVERIFY(OpenFilledFormFile(w, path));
     QCOMPARE(w.memos, memos);
@@ -598,7 +584,7 @@ void TestFilledForm::codeLookup()
     FormCode = QStringLiteral("antes");
     w.selected = 0;
     const QString path = m_dir.filePath(QStringLiteral("code.pvn"));
-    QVERIFY(WriteBytes(path, firstLine + "\r\nA#\r\n"));
+    QVERIFY(WriteFileBytes(path, firstLine + "\r\nA#\r\n"));
     const bool opened = OpenFilledFormFile(w, path);
     QCOMPARE(w.selected, entry);
     if (entry < 0) {
@@ -619,7 +605,7 @@ void TestFilledForm::emptyFirstLineShowsIntroduction()
     const QStringList memos = w.memos;
 
     const QString path = m_dir.filePath(QStringLiteral("intro.pvn"));
-    QVERIFY(WriteBytes(path, "\r\nOUTRA COISA#\r\n01012020#\r\n5#\r\n"));
+    QVERIFY(WriteFileBytes(path, "\r\nOUTRA COISA#\r\n01012020#\r\n5#\r\n"));
     QVERIFY(OpenFilledFormFile(w, path));
     QCOMPARE(w.selected, 0);
     QCOMPARE(FormCode.Text(), QString());
@@ -635,7 +621,7 @@ void TestFilledForm::codeOutsideCatalogueNeverReachesFileNames()
     FillExample(w);
 
     const QString path = m_dir.filePath(QStringLiteral("evil.pvn"));
-    QVERIFY(WriteBytes(path, "../../x\r\nA#\r\n"));
+    QVERIFY(WriteFileBytes(path, "../../x\r\nA#\r\n"));
     QVERIFY(!OpenFilledFormFile(w, path));
     QCOMPARE(w.selected, -1);
     QCOMPARE(FormCode.Text(), QStringLiteral("exemplo"));
@@ -644,7 +630,7 @@ void TestFilledForm::codeOutsideCatalogueNeverReachesFileNames()
     // A later save writes the form still shown, under its own code.
     const QString saved = m_dir.filePath(QStringLiteral("after.pvn"));
     QVERIFY(SaveFilledFormFile(w, saved));
-    QCOMPARE(ReadBytes(saved), ReadBytes(TestDataPath(QStringLiteral("pvn/example_ptbr.pvn"))));
+    QCOMPARE(ReadFileBytes(saved), ReadFileBytes(TestDataPath(QStringLiteral("pvn/example_ptbr.pvn"))));
 }
 
 void TestFilledForm::openStopsAtFailure_data()
@@ -679,7 +665,7 @@ void TestFilledForm::openStopsAtFailure()
     LoadFormatSettings(LocaleNamed(locale));
     TMessageBoxRecorder boxes;
     const QString path = m_dir.filePath(QStringLiteral("fail.pvn"));
-    QVERIFY(WriteBytes(path, bytes));
+    QVERIFY(WriteFileBytes(path, bytes));
     TFakeWindow w = ExampleWindow();
     QVERIFY(!OpenFilledFormFile(w, path));
     QCOMPARE(w.log, log); // no final recalculation
@@ -711,7 +697,7 @@ void TestFilledForm::unreadableFile()
     if (name == u"folder.pvn")
         QVERIFY(QDir(m_dir.path()).mkdir(name));
     else if (!bytes.isNull())
-        QVERIFY(WriteBytes(path, bytes));
+        QVERIFY(WriteFileBytes(path, bytes));
     TFakeWindow w = ExampleWindow();
     FillExample(w);
     QVERIFY(!OpenFilledFormFile(w, path));
@@ -723,11 +709,11 @@ void TestFilledForm::saveReplacesWholeFile()
 {
     LoadFormatSettings(kBrazil);
     const QString path = m_dir.filePath(QStringLiteral("replace.pvn"));
-    QVERIFY(WriteBytes(path, QByteArray(10000, 'z')));
+    QVERIFY(WriteFileBytes(path, QByteArray(10000, 'z')));
     TFakeWindow w = ExampleWindow();
     FillExample(w);
     QVERIFY(SaveFilledFormFile(w, path));
-    QCOMPARE(ReadBytes(path), ReadBytes(TestDataPath(QStringLiteral("pvn/example_ptbr.pvn"))));
+    QCOMPARE(ReadFileBytes(path), ReadFileBytes(TestDataPath(QStringLiteral("pvn/example_ptbr.pvn"))));
     // No temporary file is left beside it.
     QCOMPARE(QDir(m_dir.path()).entryList({ QStringLiteral("replace*") }, QDir::Files | QDir::Hidden),
         QStringList { "replace.pvn" });
@@ -753,7 +739,7 @@ void TestFilledForm::saveFailureKeepsOldFile()
     const QByteArray old("antiga\r\nA#\r\n");
     if (folderExists) {
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("locked")));
-        QVERIFY(WriteBytes(path, old));
+        QVERIFY(WriteFileBytes(path, old));
     }
     TFakeWindow w = ExampleWindow();
     FillExample(w);
@@ -767,7 +753,7 @@ void TestFilledForm::saveFailureKeepsOldFile()
         QVERIFY(!SaveFilledFormFile(w, path));
     }
     if (folderExists) {
-        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(ReadFileBytes(path), old);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "guia.pvn" });
         QVERIFY(QDir(folder).removeRecursively());
     } else {
@@ -787,20 +773,20 @@ void TestFilledForm::saveOnFullDisk()
 
     const QString path = folder + QStringLiteral("/guia.pvn");
     const QByteArray old("antiga\r\nA#\r\n");
-    QVERIFY(WriteBytes(path, old));
+    QVERIFY(WriteFileBytes(path, old));
 
     // A form whose text is larger than the whole disk.
     TFakeWindow w = ExampleWindow();
     FillExample(w);
     w.memos[1] = QString(200 * 1024, u'x');
     QVERIFY(!SaveFilledFormFile(w, path));
-    QCOMPARE(ReadBytes(path), old);
+    QCOMPARE(ReadFileBytes(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "guia.pvn" });
 
     // The same disk takes a form that fits.
     w.memos[1] = QStringLiteral("curto");
     QVERIFY(SaveFilledFormFile(w, path));
-    QVERIFY(ReadBytes(path).contains("curto#"));
+    QVERIFY(ReadFileBytes(path).contains("curto#"));
 }
 
 QTEST_GUILESS_MAIN(TestFilledForm)

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <QFile>
+
 TMessageBoxRecorder::TMessageBoxRecorder(int answer_) : answer(answer_)
 {
     m_previous = SetMessageBoxHandler([this](const QString &text, const QString &caption, unsigned flags) {
@@ -16,4 +18,18 @@ TMessageBoxRecorder::~TMessageBoxRecorder()
 QString TestDataPath(const QString &relative)
 {
     return QStringLiteral(PRAVINTA_TEST_DATA "/") + relative;
+}
+
+QByteArray ReadFileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+bool WriteFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }

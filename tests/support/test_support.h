@@ -3,6 +3,7 @@
 
 #include "message_box.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -29,3 +30,7 @@ private:
 
 // Folder of the test fixtures.
 QString TestDataPath(const QString &relative = QString());
+
+// A file's bytes ("<unreadable>" when it cannot be read), and writing them.
+QByteArray ReadFileBytes(const QString &path);
+bool WriteFileBytes(const QString &path, const QByteArray &bytes);
