@@ -1,5 +1,6 @@
 // LoadFieldSpecs against its floor: reading the same file into memory and
 // splitting its lines. The ratio must stay flat as the fields grow.
+#include "bench_support.h"
 #include "forms_utils.h"
 #include "string_list.h"
 #include "win1252.h"
@@ -41,9 +42,7 @@ void BM_LoadFieldSpecs(benchmark::State &state)
     const TTextMeasurer measurer = FixedMeasurer();
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadFieldSpecs(path, measurer));
-    state.SetComplexityN(state.range(0));
-    state.counters["per_field"] = benchmark::Counter(double(state.range(0)),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerItem(state, double(state.range(0)), "per_field");
 }
 
 void BM_ReadAndSplitFloor(benchmark::State &state)
@@ -56,9 +55,7 @@ void BM_ReadAndSplitFloor(benchmark::State &state)
         const QStringList lines = TStringList::SplitLines(DecodeWin1252(f.readAll()));
         benchmark::DoNotOptimize(lines.size());
     }
-    state.SetComplexityN(state.range(0));
-    state.counters["per_field"] = benchmark::Counter(double(state.range(0)),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerItem(state, double(state.range(0)), "per_field");
 }
 
 } // namespace

@@ -7,14 +7,13 @@
 // same drawing done straight on the painter (the generator's QPainter canvas):
 // what is left is the cost of reading the records and keeping the device
 // context of the original platform.
+#include "bench_support.h"
 #include "emf_canvas.h"
-#include "fonts.h"
 #include "layout.h"
 #include "metafile.h"
 #include "qt_canvas.h"
 #include "wmf_canvas.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -146,13 +145,16 @@ void PerRecord(benchmark::State &state, const TSample &s)
 {
     state.SetLabel(KindOf(state) == TMetafile::Kind::Emf ? "emf" : "wmf");
     state.counters["records"] = s.records;
-    state.counters["per_record"] = benchmark::Counter(
-        double(s.records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerItem(state, double(s.records), "per_record");
 }
 
 QImage &Page()
 {
-    static QImage page(PageWidth * Dpi / 2540, PageHeight * Dpi / 2540, QImage::Format_ARGB32_Premultiplied);
+    static QImage page = [] {
+        QImage p(PageWidth * Dpi / 2540, PageHeight * Dpi / 2540, QImage::Format_ARGB32_Premultiplied);
+        p.fill(Qt::white);
+        return p;
+    }();
     return page;
 }
 
@@ -270,13 +272,5 @@ BENCHMARK(BM_MetafilePlayPdfFloor)->Apply(Sizes);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutes();
-    Page().fill(Qt::white);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -3,15 +3,12 @@
 // written. The floor draws the same pictures (read once, before the loop)
 // and the same lines at the same places into the same PDF jobs: what is left
 // is the cost of reading the pictures and working out the layout.
-#include "fonts.h"
-#include "format_settings.h"
+#include "bench_support.h"
 #include "forms_utils.h"
-#include "message_box.h"
 #include "metafile.h"
 #include "paper_size.h"
 #include "print_form.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -109,16 +106,7 @@ BENCHMARK(BM_PrintFloor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutes();
-    LoadFormatSettings(QLocale(QLocale::Portuguese, QLocale::Brazil));
     AppPath = QStringLiteral(PRAVINTA_SOURCE_DIR "/");
-    // The back side is printed: the sheet is always put back.
-    SetMessageBoxHandler([](const QString &, const QString &, unsigned) { return int(IDOK); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The back side is printed: the sheet is always put back (every box is answered OK).
+    return RunGuiBenchmarks(argc, argv);
 }

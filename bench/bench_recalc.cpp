@@ -8,14 +8,12 @@
 // platform) with that floor plus setting each editor's text once. Every
 // iteration types new amounts, so that every derived field and editor changes.
 #include "NumEdit.h"
+#include "bench_support.h"
 #include "editor_lists.h"
-#include "fonts.h"
-#include "format_settings.h"
 #include "forms_utils.h"
 #include "memo_edit.h"
 #include "recalc.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -167,13 +165,6 @@ void Type(TFields &form, int typed)
         form.Fields[i].NumberValue = 150 + (long double)(i) + typed;
 }
 
-void PerField(benchmark::State &state)
-{
-    state.SetComplexityN(state.range(0));
-    state.counters["per_field"] = benchmark::Counter(
-        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_RecalcPass1(benchmark::State &state)
 {
     TFields form = MakeForm(int(state.range(0)));
@@ -182,7 +173,7 @@ void BM_RecalcPass1(benchmark::State &state)
         Type(form, ++typed % 1000);
         RecalculateValues(form);
     }
-    PerField(state);
+    PerItem(state, double(state.range(0)), "per_field");
 }
 
 void BM_RecalcPass1Floor(benchmark::State &state)
@@ -193,7 +184,7 @@ void BM_RecalcPass1Floor(benchmark::State &state)
         plain.Run(++typed % 1000);
         benchmark::DoNotOptimize(plain.values.data());
     }
-    PerField(state);
+    PerItem(state, double(state.range(0)), "per_field");
 }
 
 void BM_RecalcAllPasses(benchmark::State &state)
@@ -206,7 +197,7 @@ void BM_RecalcAllPasses(benchmark::State &state)
         Type(form, ++typed % 1000);
         Recalculate(form, lists);
     }
-    PerField(state);
+    PerItem(state, double(state.range(0)), "per_field");
 }
 
 void BM_RecalcAllPassesFloor(benchmark::State &state)
@@ -222,7 +213,7 @@ void BM_RecalcAllPassesFloor(benchmark::State &state)
         for (TNumericEdit *n : editors.numerics)
             n->setText(QString::number(double(plain.values[n->property("Tag").toInt()]), 'f', 2));
     }
-    PerField(state);
+    PerItem(state, double(state.range(0)), "per_field");
 }
 
 } // namespace
@@ -234,13 +225,5 @@ BENCHMARK(BM_RecalcAllPassesFloor)->RangeMultiplier(10)->Range(10, 10000)->Compl
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutes();
-    LoadFormatSettings(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }
