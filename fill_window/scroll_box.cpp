@@ -1,6 +1,8 @@
 #include "scroll_box.h"
 
 #include <QChildEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 TScrollBox::TScrollBox(QWidget *parent)
@@ -48,25 +50,75 @@ bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == Client()) {
         if (event->type() == QEvent::ChildAdded) {
-            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
                 w->installEventFilter(this);
-            UpdateRange();
+                if (!w->isHidden())
+                    Reach(w->geometry());
+            }
         } else if (event->type() == QEvent::ChildRemoved) {
-            UpdateRange();
+            ScheduleRange();
         }
     } else if (watched->parent() == Client()) {
+        // A form's editors are hundreds of children: a child that shows or
+        // grows only widens the range, and one that hides or shrinks has it
+        // worked out once, after the events in hand, not once per child.
+        auto *w = static_cast<QWidget *>(watched);
         switch (event->type()) {
-        case QEvent::Move:
+        case QEvent::Move: {
+            const QPoint old = static_cast<QMoveEvent *>(event)->oldPos();
+            ChildChanged(*w, QRect(old, w->size()));
+            break;
+        }
         case QEvent::Resize:
+            ChildChanged(*w, QRect(w->pos(), static_cast<QResizeEvent *>(event)->oldSize()));
+            break;
         case QEvent::Show:
+            Reach(w->geometry());
+            break;
         case QEvent::Hide:
-            UpdateRange();
+            ScheduleRange();
             break;
         default:
             break;
         }
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void TScrollBox::ChildChanged(const QWidget &child, const QRect &old)
+{
+    if (child.isHidden())
+        return;
+    const QSize reach = Client()->size();
+    // Only a child that reached the client's edge can make the range shrink.
+    if (old.x() + old.width() >= reach.width() || old.y() + old.height() >= reach.height())
+        ScheduleRange();
+    Reach(child.geometry());
+}
+
+void TScrollBox::Reach(const QRect &r)
+{
+    if (m_updating)
+        return;
+    const QSize size = Client()->size();
+    const int right = r.x() + r.width();
+    const int bottom = r.y() + r.height();
+    if (right > size.width() || bottom > size.height())
+        Client()->resize(qMax(right, size.width()), qMax(bottom, size.height()));
+}
+
+void TScrollBox::ScheduleRange()
+{
+    if (m_rangePending)
+        return;
+    m_rangePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rangePending = false;
+            UpdateRange();
+        },
+        Qt::QueuedConnection);
 }
 
 void TScrollBox::PlaceAnchored()

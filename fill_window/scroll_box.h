@@ -30,6 +30,11 @@ protected:
 private:
     void PlaceAnchored();
     void UpdateRange();
+    // The client reaches at least to r.
+    void Reach(const QRect &r);
+    void ChildChanged(const QWidget &child, const QRect &old);
+    // UpdateRange once the events in hand are handled.
+    void ScheduleRange();
 
     struct TAnchor
     {
@@ -38,4 +43,5 @@ private:
     };
     std::vector<TAnchor> m_anchors;
     bool m_updating = false;
+    bool m_rangePending = false;
 };
