@@ -30,6 +30,7 @@ constexpr quint32 kFfFamilyMask = 0xf0, kFfRoman = 0x10, kFfSwiss = 0x20, kFfMod
                   kFfDecorative = 0x50;
 constexpr int kMaxSavedStates = 4096;
 constexpr double kMaxFontPixels = 16384;
+constexpr double kMaxTextStretch = 16;
 // How many times over the picture may cover its target before the rest is
 // left out; generous, since a form is a few overlapping layers at most.
 constexpr double kOverdraw = 256;
@@ -65,6 +66,13 @@ QPainterPath RectPath(const QRectF &rect)
 double Length(QPointF v)
 {
     return std::hypot(v.x(), v.y());
+}
+
+// Shapes mapped beyond the range of numbers draw nothing.
+bool Finite(const QRectF &r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
+        && std::isfinite(r.height());
 }
 
 // An 8 x 8 hatch as the platform draws it, one byte per row, the high bit left.
@@ -162,6 +170,8 @@ private:
     // Draws a shape given in logical units, or adds it to the path being
     // recorded.
     void Draw(QPainterPath logical, bool fill, bool stroke);
+    bool FarBeyondDevice(const QPainterPath &path) const;
+    QPainterPath DeviceSurroundings() const;
     void FillDevice(const QPainterPath &path, const QBrush &brush);
     void StrokeDevice(const QPainterPath &path);
     QPainterPath ArcPath(const TRectL &box, QPoint start, QPoint end, ArcKind kind, QPointF *arcEnd) const;
@@ -181,7 +191,9 @@ TPlayer::TPlayer(const TPicture &picture, QPainter *painter, const QRectF &targe
         * QTransform::fromScale(target.width() / f.width(), target.height() / f.height())
         * QTransform::fromTranslate(target.left(), target.top());
     if (QPaintDevice *device = painter->device()) {
-        m_pixelsPer96 = std::max(1.0, device->logicalDpiX() / 96.0);
+        // Snapped to whole pixels when near them (a QImage reports 96.01 dpi).
+        const double scale = device->logicalDpiX() / 96.0;
+        m_pixelsPer96 = std::max(1.0, std::abs(scale - std::round(scale)) < 0.02 ? std::round(scale) : scale);
         m_device = QRectF(0, 0, device->width(), device->height());
     }
     if (painter->hasClipping())
@@ -501,6 +513,8 @@ std::optional<QPen> TPlayer::MakePen() const
         return std::nullopt;
     const QTransform m = Mapping();
     const double width = Length(m.map(QPointF(spec.width, 0)) - m.map(QPointF(0, 0)));
+    if (!std::isfinite(width))
+        return std::nullopt;
     const bool cosmetic
         = spec.width == 0 || width < 1 || (spec.extended && (spec.style & U_PS_TYPE_MASK) != U_PS_GEOMETRIC);
     QColor color(spec.color);
@@ -606,22 +620,48 @@ std::optional<QBrush> TPlayer::MakeBrush(const TBrushSpec &spec) const
     }
 }
 
+// Antialiased filling takes time along the whole outline, the part off the
+// device too: a shape that reaches far beyond the device is cut down to the
+// device's surroundings first.
+bool TPlayer::FarBeyondDevice(const QPainterPath &path) const
+{
+    if (m_device.isEmpty())
+        return false;
+    const double w = m_device.width(), h = m_device.height();
+    const QRectF box = m_base.mapRect(path.boundingRect()); // may have no width or height
+    return box.left() < -w || box.top() < -h || box.right() > 2 * w || box.bottom() > 2 * h;
+}
+
+QPainterPath TPlayer::DeviceSurroundings() const
+{
+    return m_base.inverted().map(RectPath(m_device.adjusted(-8, -8, 8, 8)));
+}
+
 void TPlayer::FillDevice(const QPainterPath &path, const QBrush &brush)
 {
-    if (ClippedAway() || !Afford(DeviceArea(m_base.mapRect(path.boundingRect()))))
+    if (!Finite(path.boundingRect()) || ClippedAway()
+        || !Afford(DeviceArea(m_base.mapRect(path.boundingRect()))))
         return;
     ApplyClip();
     m_p->setTransform(m_base);
-    m_p->fillPath(path, brush);
+    m_p->fillPath(FarBeyondDevice(path) ? path.intersected(DeviceSurroundings()) : path, brush);
 }
 
 void TPlayer::StrokeDevice(const QPainterPath &path)
 {
     const std::optional<QPen> pen = MakePen();
-    if (!pen || ClippedAway() || !Afford(StrokeCost(path, pen->widthF())))
+    if (!pen || !Finite(path.boundingRect()) || ClippedAway() || !Afford(StrokeCost(path, pen->widthF())))
         return;
     ApplyClip();
     m_p->setTransform(m_base);
+    if (!pen->isCosmetic()
+        && FarBeyondDevice(path)) { // its outline cut down; dashes there would be countless
+        QPen solid = *pen;
+        solid.setStyle(Qt::SolidLine);
+        const QPainterPath outline = QPainterPathStroker(solid).createStroke(path);
+        m_p->fillPath(outline.intersected(DeviceSurroundings()), solid.brush());
+        return;
+    }
     const quint32 style = m_dc.pen.style & U_PS_STYLE_MASK;
     if (pen->style() == Qt::CustomDashLine && m_dc.bkMode == kOpaque && !m_dc.pen.extended
         && style >= U_PS_DASH && style <= U_PS_DASHDOTDOT) { // the gaps show the background colour
@@ -1038,7 +1078,7 @@ QFont TPlayer::MakeFont(const TFontSpec &spec, double pixels, double widthPixels
     if (widthPixels > 0) {
         const double natural = QFontMetricsF(font, m_p->device()).averageCharWidth();
         if (natural > 0)
-            font.setStretch(std::clamp(qRound(100 * widthPixels / natural), 1, 4000));
+            font.setStretch(std::clamp(qRound(100 * widthPixels / natural), 10, 1000));
     }
     return font;
 }
@@ -1057,14 +1097,19 @@ void TPlayer::Play(const Text &r)
     // The text is laid out in its own frame: origin at the reference point,
     // x along the baseline, y down, in device pixels of the font's height.
     const QPointF origin = m.map(reference);
+    if (!Finite(QRectF(origin, QSizeF(0, 0))))
+        return;
     const QPointF ex = m.map(reference + QPointF(1, 0)) - origin;
     const QPointF ey = m.map(reference + QPointF(0, 1)) - origin;
     const double sx = Length(ex), sy = Length(ey);
-    if (sx <= 0 || sy <= 0)
+    // Text squeezed beyond reading, too small to see or too large to draw is
+    // left out; glyphs rendered at such shapes can also fail in the font engine.
+    if (!(sy > 0) || !(sx / sy <= kMaxTextStretch) || !(sy / sx <= kMaxTextStretch))
         return;
     const TFontSpec &spec = m_dc.font;
     const double pixels = (spec.height == 0 ? 12.0 : std::abs(double(spec.height))) * sy;
-    if (pixels > kMaxFontPixels)
+    const double devicePixels = pixels * std::sqrt(std::abs(m_base.determinant()));
+    if (!(devicePixels >= 0.5 && devicePixels <= kMaxFontPixels))
         return;
     const QFont font = MakeFont(spec, pixels, std::abs(spec.width) * sy);
     const QFontMetricsF metrics(font, m_p->device());
@@ -1153,7 +1198,8 @@ void TPlayer::Play(const Blit &r)
         * QTransform::fromScale(r.dest.width() / r.source.width(), r.dest.height() / r.source.height())
         * QTransform::fromTranslate(r.dest.left(), r.dest.top());
     const QTransform toDevice = place * m;
-    if (ClippedAway() || !Afford(DeviceArea(m_base.mapRect(toDevice.mapRect(r.source)))))
+    if (!Finite(toDevice.mapRect(r.source)) || ClippedAway()
+        || !Afford(DeviceArea(m_base.mapRect(toDevice.mapRect(r.source)))))
         return;
     ApplyClip();
     m_p->setTransform(toDevice * m_base);
@@ -1168,6 +1214,8 @@ void PlayPicture(const TPicture &picture, QPainter *painter, const QRectF &targe
     if (!painter || picture.records.empty() || target.isEmpty() || picture.frame.isEmpty())
         return;
     painter->save();
+    // Bitmaps of forms are line art: a PDF gets them without JPEG's smearing.
+    painter->setRenderHint(QPainter::LosslessImageRendering);
     TPlayer(picture, painter, target).Run();
     painter->restore();
 }

@@ -7,11 +7,13 @@
 #include "metafile.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QtEndian>
 #include <QtTest>
 
@@ -538,6 +540,15 @@ void EmfSkipped(QPainter &p)
     p.fillPath(circle, kRed);
 }
 
+void EmfFar(QPainter &p)
+{
+    p.setPen(Pen(Qt::black, 4));
+    p.setBrush(kLightBlue);
+    p.drawRect(QRectF(QPointF(-20000, 40), QPointF(20000, 110)));
+    p.setPen(Pen(kRed, 3));
+    p.drawLine(QPointF(-50000, 10), QPointF(50000, 30));
+}
+
 void WmfShapes(QPainter &p)
 {
     p.setPen(Pen(kRed, 2));
@@ -624,6 +635,7 @@ private slots:
     void leavesPainterAsFound();
     void emptyPictureDrawsNothing();
     void costlyPictureIsCutShort();
+    void bitmapsStayLosslessInPdf();
 };
 
 void TestMetafile::reportsKindAndSize_data()
@@ -803,6 +815,7 @@ void TestMetafile::drawsLikeQPainter_data()
     QTest::newRow("emf dib run-length 8 bpp") << "emf_dib_rle8.emf" << &Dib<8>;
     QTest::newRow("emf bitblt and stretchblt") << "emf_blits.emf" << &EmfBlits;
     QTest::newRow("emf+ comment and unknown record") << "emf_skipped.emf" << &EmfSkipped;
+    QTest::newRow("emf shapes far beyond the picture") << "emf_far.emf" << &EmfFar;
     QTest::newRow("wmf shapes and objects") << "wmf_shapes.wmf" << &WmfShapes;
     QTest::newRow("wmf arcs") << "wmf_arcs.wmf" << &WmfArcs;
     QTest::newRow("wmf window and viewport") << "wmf_mapping.wmf" << &WmfMapping;
@@ -899,6 +912,22 @@ void TestMetafile::costlyPictureIsCutShort()
     const QImage image = Render(picture);
     QCOMPARE(image.pixelColor(10, 10), kRed);
     QCOMPARE(image.pixelColor(390, 290), kRed);
+}
+
+// Bitmaps of forms are line art; JPEG would smear a two-colour checker into
+// one purple.
+void TestMetafile::bitmapsStayLosslessInPdf()
+{
+    const TMetafile picture = Load(QStringLiteral("emf_dib_1bpp.emf"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        QPainter p(&pdf);
+        picture.Play(&p, QRectF(0, 0, 2000, 1500));
+    }
+    QVERIFY(buffer.data().contains("/Subtype /Image"));
+    QVERIFY(!buffer.data().contains("/DCTDecode"));
 }
 
 QTEST_MAIN(TestMetafile)

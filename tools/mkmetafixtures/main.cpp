@@ -702,6 +702,18 @@ void EmfSkipped()
     e.Finish();
 }
 
+// Shapes reaching far beyond the picture: only their visible parts count.
+void EmfFar()
+{
+    TEmf e("emf_far.emf");
+    e.PenAndBrush(e.Pen(U_PS_SOLID, 4, kBlack), e.Brush(U_BS_SOLID, kLightBlue));
+    e.Add(U_EMRRECTANGLE_set(R(-20000, 40, 20000, 110)));
+    e.Select(e.Pen(U_PS_SOLID, 3, kRed));
+    e.Add(U_EMRMOVETOEX_set(P(-50000, 10)));
+    e.Add(U_EMRLINETO_set(P(50000, 30)));
+    e.Finish();
+}
+
 void EmfCostly()
 {
     TEmf e("emf_costly.emf");
@@ -1145,6 +1157,7 @@ int main(int argc, char **argv)
     EmfRle8();
     EmfBlits();
     EmfSkipped();
+    EmfFar();
     EmfCostly();
     WmfShapes();
     WmfArcs();
