@@ -14,9 +14,11 @@ TFormatSettings FromLocale(const QLocale &locale)
     fs.DecimalSeparator = FirstChar(locale.decimalPoint(), u'.');
     fs.ThousandSeparator = FirstChar(locale.groupSeparator(), fs.DecimalSeparator == u',' ? u'.' : u',');
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    // The separator of a numeric short date; a locale that writes its short
+    // date with words and blanks (the C locale) gets the slash.
     fs.DateSeparator = u'/';
     for (const QChar c : shortDate)
-        if (!c.isLetter()) {
+        if (!c.isLetter() && !c.isSpace()) {
             fs.DateSeparator = c;
             break;
         }

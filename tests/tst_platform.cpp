@@ -60,6 +60,9 @@ private slots:
     void colorCountForDepth();
     void screenColorCountOfRealScreen();
 
+    void formatSettingsFromLocale_data();
+    void formatSettingsFromLocale();
+
 private:
     TFormatSettings m_savedSettings;
 };
@@ -624,6 +627,38 @@ void TestPlatform::screenColorCountOfRealScreen()
     QCOMPARE(ScreenColorCount(screen), ColorCountForDepth(screen->depth()));
     // No screen is a query that fails.
     QCOMPARE(ScreenColorCount(nullptr), 0.0);
+}
+
+// --- Locale ---------------------------------------------------------------
+
+void TestPlatform::formatSettingsFromLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QChar>("thousands");
+    QTest::addColumn<QChar>("date");
+    QTest::addColumn<QString>("march");
+
+    QTest::newRow("pt_BR") << "pt_BR" << QChar(u',') << QChar(u'.') << QChar(u'/') << QString::fromUtf8("março");
+    QTest::newRow("en_US") << "en_US" << QChar(u'.') << QChar(u',') << QChar(u'/') << "March";
+    QTest::newRow("de_DE") << "de_DE" << QChar(u',') << QChar(u'.') << QChar(u'.') << QString::fromUtf8("März");
+    // The C locale writes its short date with a month name and blanks.
+    QTest::newRow("C") << "C" << QChar(u'.') << QChar(u',') << QChar(u'/') << "March";
+}
+
+void TestPlatform::formatSettingsFromLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QChar, decimal);
+    QFETCH(QChar, thousands);
+    QFETCH(QChar, date);
+    QFETCH(QString, march);
+    LoadFormatSettings(QLocale(locale));
+    QCOMPARE(FormatSettings.DecimalSeparator, decimal);
+    QCOMPARE(FormatSettings.ThousandSeparator, thousands);
+    QCOMPARE(FormatSettings.DateSeparator, date);
+    QCOMPARE(FormatSettings.LongMonthNames.size(), 12);
+    QCOMPARE(FormatSettings.LongMonthNames.at(2), march);
 }
 
 QTEST_MAIN(TestPlatform)
