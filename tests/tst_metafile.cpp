@@ -519,6 +519,16 @@ template <int Bits> void Dib(QPainter &p)
     p.drawImage(QRectF(20, 15, 160, 120), Pattern(Bits));
 }
 
+// Set bits of the old device-dependent bitmap are white.
+void WmfBitmap16(QPainter &p)
+{
+    QImage checker(8, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            checker.setPixelColor(x, y, (x + y) % 2 ? Qt::white : Qt::black);
+    p.drawImage(QRectF(20, 15, 160, 120), checker);
+}
+
 void EmfBlits(QPainter &p)
 {
     p.drawImage(QRectF(10, 10, 8, 6), Pattern(24));
@@ -813,6 +823,7 @@ void TestMetafile::drawsLikeQPainter_data()
     QTest::newRow("emf dib 24 bpp") << "emf_dib_24bpp.emf" << &Dib<24>;
     QTest::newRow("emf dib 32 bpp") << "emf_dib_32bpp.emf" << &Dib<32>;
     QTest::newRow("emf dib run-length 8 bpp") << "emf_dib_rle8.emf" << &Dib<8>;
+    QTest::newRow("emf dib run-length 4 bpp") << "emf_dib_rle4.emf" << &Dib<4>;
     QTest::newRow("emf bitblt and stretchblt") << "emf_blits.emf" << &EmfBlits;
     QTest::newRow("emf+ comment and unknown record") << "emf_skipped.emf" << &EmfSkipped;
     QTest::newRow("emf shapes far beyond the picture") << "emf_far.emf" << &EmfFar;
@@ -825,6 +836,7 @@ void TestMetafile::drawsLikeQPainter_data()
     QTest::newRow("wmf stretchdib 8 bpp") << "wmf_dib_8bpp.wmf" << &Dib<8>;
     QTest::newRow("wmf stretchdib 24 bpp") << "wmf_dib_24bpp.wmf" << &Dib<24>;
     QTest::newRow("wmf dib blits") << "wmf_blits.wmf" << &WmfBlits;
+    QTest::newRow("wmf stretchblt of a bitmap16") << "wmf_bitmap16.wmf" << &WmfBitmap16;
     QTest::newRow("wmf clipping and regions") << "wmf_clip.wmf" << &WmfClip;
     QTest::newRow("wmf box off the origin") << "wmf_offset_box.wmf" << &WmfOffsetBox;
 }

@@ -148,28 +148,40 @@ void MakeDib(TDib &dib, int bits, bool topDown = false)
     dib.info = bitmapinfo_set(header, colors.empty() ? nullptr : colors.data());
 }
 
-// The 8 bpp picture as run-length data: the same colours, written as runs,
-// an absolute run and a line end.
-void MakeRleDib(TDib &dib)
+// The 4 or 8 bpp picture as run-length data: the same colours, written as
+// runs of one and (4 bpp) two pixels, an absolute run and line ends.
+void MakeRleDib(TDib &dib, int bits)
 {
+    const bool four = bits == 4;
+    auto index = [&](int x, int y) { return Index(bits, x, y); };
     for (int y = kBmH - 1; y >= 0; --y) { // last row first
-        if (y == 2) { // absolute run of three, then single runs
-            dib.bits.insert(dib.bits.end(),
-                { 0, 3, char(Index(8, 0, y)), char(Index(8, 1, y)), char(Index(8, 2, y)), 0 });
-            for (int x = 3; x < kBmW; ++x)
-                dib.bits.insert(dib.bits.end(), { 1, char(Index(8, x, y)) });
-        } else {
-            for (int x = 0; x < kBmW; ++x)
-                dib.bits.insert(dib.bits.end(), { 1, char(Index(8, x, y)) });
+        int x = 0;
+        if (y == 2) {
+            if (four)
+                dib.bits.insert(
+                    dib.bits.end(), { 0, 3, char(index(0, y) << 4 | index(1, y)), char(index(2, y) << 4) });
+            else
+                dib.bits.insert(
+                    dib.bits.end(), { 0, 3, char(index(0, y)), char(index(1, y)), char(index(2, y)), 0 });
+            x = 3;
+        }
+        while (x < kBmW) {
+            if (four && x + 1 < kBmW) {
+                dib.bits.insert(dib.bits.end(), { 2, char(index(x, y) << 4 | index(x + 1, y)) });
+                x += 2;
+            } else {
+                dib.bits.insert(dib.bits.end(), { 1, char(four ? index(x, y) << 4 : index(x, y)) });
+                x += 1;
+            }
         }
         dib.bits.insert(dib.bits.end(), { 0, 0 });
     }
     dib.bits.insert(dib.bits.end(), { 0, 1 });
     while (dib.bits.size() % 4)
         dib.bits.push_back(0);
-    std::vector<U_RGBQUAD> colors = Palette(8);
-    const U_BITMAPINFOHEADER header
-        = bitmapinfoheader_set(kBmW, kBmH, 1, 8, U_BI_RLE8, uint32_t(dib.bits.size()), 3780, 3780, 256, 0);
+    std::vector<U_RGBQUAD> colors = Palette(bits);
+    const U_BITMAPINFOHEADER header = bitmapinfoheader_set(kBmW, kBmH, 1, uint16_t(bits),
+        four ? U_BI_RLE4 : U_BI_RLE8, uint32_t(dib.bits.size()), 3780, 3780, U_NUM_RGBQUAD(colors.size()), 0);
     dib.info = bitmapinfo_set(header, colors.data());
 }
 
@@ -652,11 +664,11 @@ void EmfStretchDibits(int bits)
     e.Finish();
 }
 
-void EmfRle8()
+void EmfRle(int bits)
 {
-    TEmf e("emf_dib_rle8.emf");
+    TEmf e("emf_dib_rle" + std::to_string(bits) + ".emf");
     TDib dib;
-    MakeRleDib(dib);
+    MakeRleDib(dib, bits);
     e.Add(U_EMRSTRETCHDIBITS_set(kNoBounds, P(20, 15), P(160, 120), P(0, 0), P(kBmW, kBmH), U_DIB_RGB_COLORS,
         U_SRCCOPY, dib.info, uint32_t(dib.bits.size()), dib.bits.data()));
     e.Finish();
@@ -953,6 +965,22 @@ void WmfBlits()
     w.Finish();
 }
 
+// The old device-dependent bitmap: one bit per pixel, rows top first,
+// padded to 16 bits; set bits are white.
+void WmfBitmap16()
+{
+    TWmf w("wmf_bitmap16.wmf");
+    std::vector<char> bits(2 * kBmH, 0);
+    for (int y = 0; y < kBmH; ++y)
+        for (int x = 0; x < kBmW; ++x)
+            if ((x + y) % 2)
+                bits[size_t(y * 2 + x / 8)] = char(bits[size_t(y * 2 + x / 8)] | (0x80 >> (x % 8)));
+    U_BITMAP16 *bitmap = U_BITMAP16_set(0, kBmW, kBmH, 2, 1, bits.data());
+    w.Add(U_WMRSTRETCHBLT_set(P16(20, 15), P16(160, 120), P16(0, 0), P16(kBmW, kBmH), U_SRCCOPY, bitmap));
+    std::free(bitmap);
+    w.Finish();
+}
+
 void WmfClip()
 {
     TWmf w("wmf_clip.wmf");
@@ -1154,7 +1182,8 @@ int main(int argc, char **argv)
     EmfClip();
     for (int bits : { 1, 4, 8, 24, 32 })
         EmfStretchDibits(bits);
-    EmfRle8();
+    EmfRle(8);
+    EmfRle(4);
     EmfBlits();
     EmfSkipped();
     EmfFar();
@@ -1166,6 +1195,7 @@ int main(int argc, char **argv)
     for (int bits : { 1, 4, 8, 24 })
         WmfStretchDib(bits);
     WmfBlits();
+    WmfBitmap16();
     WmfClip();
     WmfSizes();
     DamagedEmf();
