@@ -94,18 +94,18 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The program's window, shown as the program shows it.
+// The program's window, shown as the program shows it; it lives as long as
+// the program, past the application object, so it is never deleted.
 TformFillForm &Window()
 {
     static TFormsFolder folder;
-    static TformFillForm window;
-    static const bool shown = [] {
-        window.show();
+    static TformFillForm *window = [] {
+        auto *w = new TformFillForm;
+        w->show();
         QCoreApplication::processEvents();
-        return true;
+        return w;
     }();
-    Q_UNUSED(shown);
-    return window;
+    return *window;
 }
 
 void BM_BuildEditors(benchmark::State &state)
