@@ -88,6 +88,15 @@ QString MissingWords(
     return error;
 }
 
+// The words of a PDF's pages, in reading order.
+QStringList WordTexts(const QString &pdf, QString *error)
+{
+    QStringList texts;
+    for (const TPdfWord &w : PdfWords(pdf, error))
+        texts << w.text;
+    return texts;
+}
+
 // The layout of a side of the current form on that printer, as printed.
 TSideLayout LayoutOf(QPrinter &printer, TPrintSide side)
 {
@@ -167,6 +176,14 @@ private:
     void Click(const char *name);
     void FillEditors();
     TNumericEdit *NumericEditOf(int field);
+    // The dialog's answer: OK, printing to that file, as the user chose it.
+    void AnswerPrintToFile(const QString &pdf)
+    {
+        m_dialog = [pdf](QPrinter &p) {
+            p.setOutputFileName(pdf);
+            return true;
+        };
+    }
 };
 
 void TestPrintCommand::initTestCase()
@@ -296,10 +313,7 @@ void TestPrintCommand::previewClickIsThePrintCommand()
         AppPrinter().setPageOrientation(QPageLayout::Landscape);
         FillEditors();
         const QString pdf = out.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
-        m_dialog = [&](QPrinter &p) {
-            p.setOutputFileName(pdf);
-            return true;
-        };
+        AnswerPrintToFile(pdf);
         m_boxes->boxes.clear();
         Click(name);
         QCOMPARE(m_boxes->boxes.size(), 1); // the back-side prompt
@@ -421,10 +435,7 @@ void TestPrintCommand::printsToPdfFiles()
     m_boxes->answer = answer;
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("guia.pdf"));
-    m_dialog = [&](QPrinter &p) {
-        p.setOutputFileName(pdf);
-        return true;
-    };
+    AnswerPrintToFile(pdf);
     Click("bImprimir");
     QCOMPARE(m_boxes->boxes.size(), prompts);
     QCOMPARE(AppPrinter().outputFileName(), pdf);
@@ -452,10 +463,7 @@ void TestPrintCommand::damagedPictureReachesTheErrorBox()
     ChooseForm(QStringLiteral("duplicata"));
     TPrintFormFixture::WriteDamaged(m_folder->Path(QStringLiteral("duplicataV.wmf")));
     QTemporaryDir out;
-    m_dialog = [&](QPrinter &p) {
-        p.setOutputFileName(out.filePath(QStringLiteral("guia.pdf")));
-        return true;
-    };
+    AnswerPrintToFile(out.filePath(QStringLiteral("guia.pdf")));
     Click("bImprimir");
     QCOMPARE(m_boxes->boxes.size(), 1);
     QVERIFY2(m_boxes->boxes[0].text.contains(QStringLiteral("duplicataV.wmf")),
@@ -481,10 +489,7 @@ void TestPrintCommand::entryInProgressIsPrinted()
 
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("guia.pdf"));
-    m_dialog = [&](QPrinter &p) {
-        p.setOutputFileName(pdf);
-        return true;
-    };
+    AnswerPrintToFile(pdf);
     Click("bImprimir");
     QVERIFY2(m_boxes->boxes.isEmpty(), m_boxes->boxes.isEmpty() ? "" : qPrintable(m_boxes->boxes[0].text));
     QCOMPARE(m_dialogCalls.size(), 1);
@@ -498,9 +503,7 @@ void TestPrintCommand::entryInProgressIsPrinted()
         qPrintable(CurrentFields.Fields[inWords].OutLines.join(u'|')));
 
     QString error;
-    QStringList words;
-    for (const TPdfWord &w : PdfWords(pdf, &error))
-        words << w.text;
+    const QStringList words = WordTexts(pdf, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(words.contains(QStringLiteral("1.234,56")), qPrintable(words.join(u' ')));
     QVERIFY2(words.contains(QStringLiteral("1.259,25")), qPrintable(words.join(u' ')));
@@ -527,19 +530,14 @@ void TestPrintCommand::exitErrorIsShownAndPrintingGoesOn()
 
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("guia.pdf"));
-    m_dialog = [&](QPrinter &p) {
-        p.setOutputFileName(pdf);
-        return true;
-    };
+    AnswerPrintToFile(pdf);
     Click("bImprimir");
     QCOMPARE(m_boxes->boxes.size(), 1);
     QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("'2 05' is not a valid integer value."));
     QCOMPARE(m_dialogCalls.size(), 1);
     QCOMPARE(m_dialogCalls[0].focus, QStringLiteral("cForm"));
     QString error;
-    QStringList words;
-    for (const TPdfWord &w : PdfWords(pdf, &error))
-        words << w.text;
+    const QStringList words = WordTexts(pdf, &error);
     QVERIFY2(words.contains(QStringLiteral("250,00")), qPrintable(words.join(u' ') + error));
 }
 
