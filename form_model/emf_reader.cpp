@@ -14,7 +14,6 @@ namespace {
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "libuemf reads records in host byte order");
 
-constexpr quint32 kMwtSet = 4; // not in libuemf's list
 constexpr quint32 kLastStockObject = 19;
 constexpr size_t kLogFontSize = 92;
 constexpr size_t kRgnDataHeaderSize = 32;
@@ -28,6 +27,20 @@ QPoint Point(TBytes rec, size_t offset)
 {
     return QPoint(rec.I32(offset), rec.I32(offset + 4));
 }
+
+// Where a record keeps its bitmap.
+struct TDibPlace
+{
+    quint32 usage, offBmi, cbBmi, offBits, cbBits;
+};
+
+// How AlphaBlend and TransparentBlt lay a bitmap on the page.
+struct TBlend
+{
+    bool alpha = false; // the pixels' own alpha
+    double opacity = 1;
+    std::optional<QRgb> transparent;
+};
 
 class TEmfReader
 {
@@ -64,8 +77,8 @@ private:
     void ReadPatternBrush(TBytes rec);
     void ReadText(TBytes rec, bool wide);
     void ReadSmallText(TBytes rec);
-    void ReadBlit(TBytes rec, QRectF dest, QRectF source, quint32 rop, quint32 usage, quint32 offBmi,
-        quint32 cbBmi, quint32 offBits, quint32 cbBits, bool dibOrigin);
+    void ReadBlit(TBytes rec, QRectF dest, QRectF source, quint32 rop, const TDibPlace &dib, bool dibOrigin,
+        const TBlend &blend = TBlend());
 };
 
 std::vector<QPoint> TEmfReader::Points(TBytes rec, size_t offset, quint64 count, bool shortPoints)
@@ -259,23 +272,27 @@ void TEmfReader::ReadSmallText(TBytes rec)
     Add(std::move(text));
 }
 
-void TEmfReader::ReadBlit(TBytes rec, QRectF dest, QRectF source, quint32 rop, quint32 usage, quint32 offBmi,
-    quint32 cbBmi, quint32 offBits, quint32 cbBits, bool dibOrigin)
+void TEmfReader::ReadBlit(TBytes rec, QRectF dest, QRectF source, quint32 rop, const TDibPlace &dib,
+    bool dibOrigin, const TBlend &blend)
 {
-    if (cbBmi == 0) {
+    if (dib.cbBmi == 0) {
         Safe(rec);
         Add(Blit { dest, QRectF(), QImage(), rop });
         return;
     }
-    const TBytes info = rec.Sub(offBmi, cbBmi);
-    const QImage image = DecodeDib(info, rec.Sub(offBits, cbBits), usage, m_budget);
+    const TBytes info = rec.Sub(dib.offBmi, dib.cbBmi);
+    QImage image = DecodeDib(info, rec.Sub(dib.offBits, dib.cbBits), dib.usage, m_budget, blend.alpha);
     Safe(rec);
     if (image.isNull())
         return;
+    if (blend.transparent)
+        image = WithoutColor(image, *blend.transparent);
     if (dibOrigin && DibIsBottomUp(info))
         source.moveTop(image.height() - source.top() - source.height());
-    if (auto blit = ImageBlit(dest, source, image, rop))
+    if (auto blit = ImageBlit(dest, source, image, rop)) {
+        blit->opacity = blend.opacity;
         Add(std::move(*blit));
+    }
 }
 
 void TEmfReader::Read(quint32 type, TBytes rec)
@@ -477,22 +494,36 @@ void TEmfReader::Read(quint32 type, TBytes rec)
         const QTransform xform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
         if (xform.isInvertible() && !xform.isIdentity())
             source = xform.mapRect(source);
-        return ReadBlit(rec, QRectF(r.Dest.x, r.Dest.y, r.cDest.x, r.cDest.y), source, r.dwRop, r.iUsageSrc,
-            r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc, false);
+        return ReadBlit(rec, QRectF(r.Dest.x, r.Dest.y, r.cDest.x, r.cDest.y), source, r.dwRop,
+            { r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc }, false);
     }
     case U_EMR_STRETCHDIBITS: {
         const auto r = rec.Struct<U_EMRSTRETCHDIBITS>();
         return ReadBlit(rec, QRectF(r.Dest.x, r.Dest.y, r.cDest.x, r.cDest.y),
-            QRectF(r.Src.x, r.Src.y, r.cSrc.x, r.cSrc.y), r.dwRop, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc,
-            r.offBitsSrc, r.cbBitsSrc, true);
+            QRectF(r.Src.x, r.Src.y, r.cSrc.x, r.cSrc.y), r.dwRop,
+            { r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc }, true);
     }
     case U_EMR_SETDIBITSTODEVICE: {
         const auto r = rec.Struct<U_EMRSETDIBITSTODEVICE>();
         if (r.iStartScan != 0) // bands of a larger bitmap: not drawn
             return;
         return ReadBlit(rec, QRectF(r.Dest.x, r.Dest.y, r.cSrc.x, r.cSrc.y),
-            QRectF(r.Src.x, r.Src.y, r.cSrc.x, r.cSrc.y), 0x00CC0020, r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc,
-            r.offBitsSrc, r.cbBitsSrc, true);
+            QRectF(r.Src.x, r.Src.y, r.cSrc.x, r.cSrc.y), kSrcCopy,
+            { r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc }, true);
+    }
+    case U_EMR_ALPHABLEND:
+    case U_EMR_TRANSPARENTBLT: { // one layout; TransparentBlt keeps its colour where the blend is
+        const auto r = rec.Struct<U_EMRALPHABLEND>();
+        TBlend blend;
+        if (type == U_EMR_ALPHABLEND) {
+            blend.alpha = r.Blend.Op & U_AC_SRC_ALPHA;
+            blend.opacity = r.Blend.Global / 255.0;
+        } else {
+            blend.transparent = ColorRef(rec.U32(40));
+        }
+        return ReadBlit(rec, QRectF(r.Dest.x, r.Dest.y, r.cDest.x, r.cDest.y),
+            QRectF(r.Src.x, r.Src.y, r.cSrc.x, r.cSrc.y), kSrcCopy,
+            { r.iUsageSrc, r.offBmiSrc, r.cbBmiSrc, r.offBitsSrc, r.cbBitsSrc }, false, blend);
     }
 
     case U_EMR_EXTTEXTOUTW:

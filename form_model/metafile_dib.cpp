@@ -188,7 +188,7 @@ QImage DecodeRle(const TDibHeader &h, TBytes bits)
     return image;
 }
 
-QImage DecodePixels(const TDibHeader &h, TBytes bits, TWorkBudget &budget)
+QImage DecodePixels(const TDibHeader &h, TBytes bits, TWorkBudget &budget, bool keepAlpha = false)
 {
     if (!h.drawable)
         return QImage();
@@ -218,7 +218,7 @@ QImage DecodePixels(const TDibHeader &h, TBytes bits, TWorkBudget &budget)
         image = QImage(width, height, QImage::Format_BGR888);
         break;
     default:
-        image = QImage(width, height, QImage::Format_RGB32);
+        image = QImage(width, height, keepAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         break;
     }
     if (image.isNull())
@@ -249,7 +249,7 @@ QImage DecodePixels(const TDibHeader &h, TBytes bits, TWorkBudget &budget)
                 const quint32 pixel = h.bitCount == 16 ? qFromLittleEndian<quint16>(src + x * 2)
                                                        : qFromLittleEndian<quint32>(src + x * 4);
                 if (h.compression == U_BI_RGB && h.bitCount == 32)
-                    out[x] = 0xff000000u | (pixel & 0x00ffffffu);
+                    out[x] = keepAlpha ? pixel : 0xff000000u | (pixel & 0x00ffffffu);
                 else
                     out[x] = qRgb(MaskedChannel(pixel, h.masks[0]), MaskedChannel(pixel, h.masks[1]),
                         MaskedChannel(pixel, h.masks[2]));
@@ -263,9 +263,9 @@ QImage DecodePixels(const TDibHeader &h, TBytes bits, TWorkBudget &budget)
 
 } // namespace
 
-QImage DecodeDib(TBytes info, TBytes bits, quint32 usage, TWorkBudget &budget)
+QImage DecodeDib(TBytes info, TBytes bits, quint32 usage, TWorkBudget &budget, bool keepAlpha)
 {
-    return DecodePixels(ReadHeader(info, usage), bits, budget);
+    return DecodePixels(ReadHeader(info, usage), bits, budget, keepAlpha);
 }
 
 QImage DecodePackedDib(TBytes dib, quint32 usage, TWorkBudget &budget)
@@ -280,6 +280,44 @@ bool DibIsBottomUp(TBytes info)
 {
     return info.U32(0) == 12 || info.I32(8) > 0;
 }
+
+QImage WithoutColor(QImage image, QRgb color)
+{
+    const QRgb rgb = color & 0x00ffffffu;
+    if (image.colorCount() > 0) {
+        QList<QRgb> table = image.colorTable();
+        for (QRgb &entry : table)
+            if ((entry & 0x00ffffffu) == rgb)
+                entry = 0;
+        image.setColorTable(table);
+        return image;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00ffffffu) == rgb)
+                line[x] = 0;
+    }
+    return image;
+}
+
+namespace {
+
+QImage Inverted(QImage image)
+{
+    if (image.colorCount() == 0) {
+        image.invertPixels();
+        return image;
+    }
+    QList<QRgb> table = image.colorTable();
+    for (QRgb &entry : table)
+        entry ^= 0x00ffffffu;
+    image.setColorTable(table);
+    return image;
+}
+
+} // namespace
 
 std::optional<Blit> ImageBlit(QRectF dest, QRectF source, const QImage &image, quint32 rop)
 {
@@ -299,7 +337,28 @@ std::optional<Blit> ImageBlit(QRectF dest, QRectF source, const QImage &image, q
     const double sx = dest.width() / source.width(), sy = dest.height() / source.height();
     const QRectF part(dest.left() + (inside.left() - source.left()) * sx,
         dest.top() + (inside.top() - source.top()) * sy, inside.width() * sx, inside.height() * sy);
-    return Blit { part, inside, image, rop };
+
+    // The raster operations that a printed page can show: on white paper an
+    // AND with the bitmap lets its white through, an OR its black.
+    switch ((rop >> 16) & 0xff) {
+    case 0x88: // SRCAND
+        return Blit { part, inside, WithoutColor(image, qRgb(255, 255, 255)), kSrcCopy };
+    case 0xEE: // SRCPAINT
+        return Blit { part, inside, WithoutColor(image, qRgb(0, 0, 0)), kSrcCopy };
+    case 0x33: // NOTSRCCOPY
+        return Blit { part, inside, Inverted(image), kSrcCopy };
+    case 0x66: // SRCINVERT: half of an exclusive-or trick, not drawn
+    case 0xAA: // the destination kept
+    case 0x55: // DSTINVERT
+    case 0x5A: // PATINVERT
+        return std::nullopt;
+    case 0x00: // operations without source: the image plays no part
+    case 0xFF:
+    case 0xF0:
+        return Blit { part, QRectF(), QImage(), rop };
+    default:
+        return Blit { part, inside, image, rop };
+    }
 }
 
 QImage DecodeBitmap16(TBytes bitmap, TWorkBudget &budget)

@@ -12,8 +12,9 @@
 
 namespace mf {
 
-// BITMAPINFO in one block and the pixels in another (EMF records).
-QImage DecodeDib(TBytes info, TBytes bits, quint32 usage, TWorkBudget &budget);
+// BITMAPINFO in one block and the pixels in another (EMF records). With
+// keepAlpha, 32 bpp pixels keep their (premultiplied) alpha.
+QImage DecodeDib(TBytes info, TBytes bits, quint32 usage, TWorkBudget &budget, bool keepAlpha = false);
 
 // Packed DIB: the pixels follow the colour table (WMF records, brushes).
 QImage DecodePackedDib(TBytes dib, quint32 usage, TWorkBudget &budget);
@@ -25,9 +26,15 @@ QImage DecodeBitmap16(TBytes bitmap, TWorkBudget &budget);
 // source's y from the bottom.
 bool DibIsBottomUp(TBytes info);
 
+inline constexpr quint32 kSrcCopy = 0x00CC0020;
+
 // A blit of part of an image: mirrors a negative source size onto the
-// destination and keeps only the part of the source inside the image.
-// Nothing when no pixel of the source is left.
+// destination, keeps only the part of the source inside the image and turns
+// the raster operation into what a painter can draw. Nothing when no pixel
+// of the source is left, or the operation is not drawn here.
 std::optional<Blit> ImageBlit(QRectF dest, QRectF source, const QImage &image, quint32 rop);
+
+// The image with one colour made transparent.
+QImage WithoutColor(QImage image, QRgb color);
 
 } // namespace mf

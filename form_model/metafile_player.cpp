@@ -18,16 +18,8 @@ Q_LOGGING_CATEGORY(lcMetafile, "pravinta.metafile")
 namespace mf {
 namespace {
 
-// Values of the original platform's graphics interface that libuemf names
-// only for one of the two file kinds, or not at all.
-constexpr int kMmText = 1, kMmLoMetric = 2, kMmHiMetric = 3, kMmLoEnglish = 4, kMmHiEnglish = 5, kMmTwips = 6,
-              kMmIsotropic = 7, kMmAnisotropic = 8;
-constexpr quint32 kOpaque = 2;
-constexpr quint32 kWinding = 2;
-constexpr quint32 kR2Black = 1, kR2Nop = 11, kR2White = 16;
-constexpr quint32 kTaUpdateCp = 1, kTaRight = 2, kTaCenter = 6, kTaBottom = 8, kTaBaseline = 24;
-constexpr quint32 kFfFamilyMask = 0xf0, kFfRoman = 0x10, kFfSwiss = 0x20, kFfModern = 0x30, kFfScript = 0x40,
-                  kFfDecorative = 0x50;
+constexpr quint32 kFamilyMask = 0xf0; // of a font's pitch and family
+constexpr quint32 kMwtSet = 4; // ModifyWorldTransform's "set", which libuemf leaves out
 constexpr int kMaxSavedStates = 4096;
 constexpr double kMaxFontPixels = 16384;
 constexpr double kMaxTextStretch = 16;
@@ -39,18 +31,18 @@ constexpr double kEverywhere = 1e9;
 
 struct TDc
 {
-    int mapMode = kMmText;
+    int mapMode = U_MM_TEXT;
     QPointF windowOrg { 0, 0 }, windowExt { 1, 1 }, viewportOrg { 0, 0 }, viewportExt { 1, 1 };
     QTransform world;
     TPenSpec pen; // black, one pixel
     TBrushSpec brush; // white
-    TFontSpec font { QStringLiteral("Arial"), 16, 0, 0, 400, false, false, false, 0, quint8(kFfSwiss) };
+    TFontSpec font { QStringLiteral("Arial"), 16, 0, 0, 400, false, false, false, 0, quint8(U_FF_SWISS) };
     QRgb textColor = qRgb(0, 0, 0);
     QRgb bkColor = qRgb(255, 255, 255);
-    quint32 bkMode = kOpaque;
+    quint32 bkMode = U_OPAQUE;
     quint32 textAlign = 0;
-    quint32 polyFillMode = 1;
-    quint32 rop2 = 13;
+    quint32 polyFillMode = U_ALTERNATE;
+    quint32 rop2 = U_R2_COPYPEN;
     quint32 arcDirection = U_AD_COUNTERCLOCKWISE;
     QPointF current; // logical units
     std::optional<QPainterPath> clip; // painter coordinates; none: no clipping of our own
@@ -164,7 +156,7 @@ private:
     std::optional<QBrush> MakeBrush(const TBrushSpec &brush) const;
     Qt::FillRule FillRule() const
     {
-        return m_dc.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill;
+        return m_dc.polyFillMode == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     }
 
     // Draws a shape given in logical units, or adds it to the path being
@@ -204,7 +196,7 @@ TPlayer::TPlayer(const TPicture &picture, QPainter *painter, const QRectF &targe
     m_objects.resize(picture.objectCount);
     if (picture.initialWindow) {
         const TRectL &w = *picture.initialWindow;
-        m_dc.mapMode = kMmAnisotropic;
+        m_dc.mapMode = U_MM_ANISOTROPIC;
         m_dc.windowOrg = QPointF(w.left, w.top);
         m_dc.windowExt = QPointF(w.right - w.left, w.bottom - w.top);
         m_dc.viewportOrg = f.topLeft();
@@ -324,27 +316,27 @@ void TPlayer::Play(const SetMapMode &r)
 {
     double unitsPerMm = 0;
     switch (r.mode) {
-    case kMmText:
+    case U_MM_TEXT:
         m_dc.windowExt = m_dc.viewportExt = QPointF(1, 1);
         m_dc.mapMode = r.mode;
         return;
-    case kMmLoMetric:
-    case kMmIsotropic: // starts from the low-metric extents
+    case U_MM_LOMETRIC:
+    case U_MM_ISOTROPIC: // starts from the low-metric extents
         unitsPerMm = 10;
         break;
-    case kMmHiMetric:
+    case U_MM_HIMETRIC:
         unitsPerMm = 100;
         break;
-    case kMmLoEnglish:
+    case U_MM_LOENGLISH:
         unitsPerMm = 100 / 25.4;
         break;
-    case kMmHiEnglish:
+    case U_MM_HIENGLISH:
         unitsPerMm = 1000 / 25.4;
         break;
-    case kMmTwips:
+    case U_MM_TWIPS:
         unitsPerMm = 1440 / 25.4;
         break;
-    case kMmAnisotropic: // keeps the extents of the mode before
+    case U_MM_ANISOTROPIC: // keeps the extents of the mode before
         m_dc.mapMode = r.mode;
         return;
     default:
@@ -357,7 +349,7 @@ void TPlayer::Play(const SetMapMode &r)
 
 void TPlayer::Play(const SetMapping &r)
 {
-    const bool scalable = m_dc.mapMode == kMmIsotropic || m_dc.mapMode == kMmAnisotropic;
+    const bool scalable = m_dc.mapMode == U_MM_ISOTROPIC || m_dc.mapMode == U_MM_ANISOTROPIC;
     switch (r.kind) {
     case MappingKind::WindowOrg:
         m_dc.windowOrg = r.value;
@@ -376,7 +368,7 @@ void TPlayer::Play(const SetMapping &r)
         if (!scalable || r.value.x() == 0 || r.value.y() == 0)
             return;
         (r.kind == MappingKind::WindowExt ? m_dc.windowExt : m_dc.viewportExt) = r.value;
-        if (m_dc.mapMode == kMmIsotropic)
+        if (m_dc.mapMode == U_MM_ISOTROPIC)
             FixIsotropic();
         return;
     }
@@ -384,14 +376,14 @@ void TPlayer::Play(const SetMapping &r)
 
 void TPlayer::Play(const ScaleExtent &r)
 {
-    if (m_dc.mapMode != kMmIsotropic && m_dc.mapMode != kMmAnisotropic)
+    if (m_dc.mapMode != U_MM_ISOTROPIC && m_dc.mapMode != U_MM_ANISOTROPIC)
         return;
     QPointF &ext = r.viewport ? m_dc.viewportExt : m_dc.windowExt;
     const QPointF scaled(ext.x() * r.xNum / r.xDenom, ext.y() * r.yNum / r.yDenom);
     if (scaled.x() == 0 || scaled.y() == 0)
         return;
     ext = scaled;
-    if (m_dc.mapMode == kMmIsotropic)
+    if (m_dc.mapMode == U_MM_ISOTROPIC)
         FixIsotropic();
 }
 
@@ -407,7 +399,7 @@ void TPlayer::Play(const ModifyWorldTransform &r)
     case U_MWT_RIGHTMULTIPLY:
         m_dc.world = m_dc.world * r.transform;
         return;
-    case 4: // set
+    case kMwtSet:
         m_dc.world = r.transform;
         return;
     default:
@@ -485,7 +477,7 @@ void TPlayer::Play(const SelectObject &r)
         } else if (stock >= 10 && stock != 15) {
             const bool fixed = stock == 10 || stock == 11 || stock == 16;
             m_dc.font = TFontSpec { fixed ? QStringLiteral("Courier New") : QStringLiteral("Arial"), 16, 0, 0,
-                400, false, false, false, 0, quint8(fixed ? kFfModern : kFfSwiss) };
+                400, false, false, false, 0, quint8(fixed ? U_FF_MODERN : U_FF_SWISS) };
         }
         return;
     }
@@ -509,7 +501,7 @@ std::optional<QPen> TPlayer::MakePen() const
 {
     const TPenSpec &spec = m_dc.pen;
     const quint32 style = spec.style & U_PS_STYLE_MASK;
-    if (style == U_PS_NULL || spec.nullBrush || m_dc.rop2 == kR2Nop)
+    if (style == U_PS_NULL || spec.nullBrush || m_dc.rop2 == U_R2_NOP)
         return std::nullopt;
     const QTransform m = Mapping();
     const double width = Length(m.map(QPointF(spec.width, 0)) - m.map(QPointF(0, 0)));
@@ -518,9 +510,9 @@ std::optional<QPen> TPlayer::MakePen() const
     const bool cosmetic
         = spec.width == 0 || width < 1 || (spec.extended && (spec.style & U_PS_TYPE_MASK) != U_PS_GEOMETRIC);
     QColor color(spec.color);
-    if (m_dc.rop2 == kR2Black)
+    if (m_dc.rop2 == U_R2_BLACK)
         color = Qt::black;
-    else if (m_dc.rop2 == kR2White)
+    else if (m_dc.rop2 == U_R2_WHITE)
         color = Qt::white;
     QPen pen(color);
     pen.setWidthF(cosmetic ? 0 : width);
@@ -590,10 +582,10 @@ std::optional<QPen> TPlayer::MakePen() const
 
 std::optional<QBrush> TPlayer::MakeBrush(const TBrushSpec &spec) const
 {
-    if (m_dc.rop2 == kR2Nop)
+    if (m_dc.rop2 == U_R2_NOP)
         return std::nullopt;
-    if (m_dc.rop2 == kR2Black || m_dc.rop2 == kR2White)
-        return QBrush(m_dc.rop2 == kR2Black ? Qt::black : Qt::white);
+    if (m_dc.rop2 == U_R2_BLACK || m_dc.rop2 == U_R2_WHITE)
+        return QBrush(m_dc.rop2 == U_R2_BLACK ? Qt::black : Qt::white);
     // Patterns keep their size in screen pixels, whatever the device.
     const double scale = m_pixelsPer96 / std::max(1e-9, std::sqrt(std::abs(m_base.determinant())));
     switch (spec.style) {
@@ -601,7 +593,7 @@ std::optional<QBrush> TPlayer::MakeBrush(const TBrushSpec &spec) const
         return QBrush(QColor(spec.color));
     case U_BS_HATCHED: {
         QBrush brush(HatchImage(spec.hatch, spec.color,
-            m_dc.bkMode == kOpaque ? std::optional<QRgb>(m_dc.bkColor) : std::nullopt));
+            m_dc.bkMode == U_OPAQUE ? std::optional<QRgb>(m_dc.bkColor) : std::nullopt));
         brush.setTransform(QTransform::fromScale(scale, scale));
         return brush;
     }
@@ -663,7 +655,7 @@ void TPlayer::StrokeDevice(const QPainterPath &path)
         return;
     }
     const quint32 style = m_dc.pen.style & U_PS_STYLE_MASK;
-    if (pen->style() == Qt::CustomDashLine && m_dc.bkMode == kOpaque && !m_dc.pen.extended
+    if (pen->style() == Qt::CustomDashLine && m_dc.bkMode == U_OPAQUE && !m_dc.pen.extended
         && style >= U_PS_DASH && style <= U_PS_DASHDOTDOT) { // the gaps show the background colour
         QPen gaps = *pen;
         gaps.setStyle(Qt::SolidLine);
@@ -1038,20 +1030,20 @@ QFont TPlayer::MakeFont(const TFontSpec &spec, double pixels, double widthPixels
 {
     QString face = spec.face;
     QFont::StyleHint hint = QFont::AnyStyle;
-    switch (spec.pitchAndFamily & kFfFamilyMask) {
-    case kFfRoman:
+    switch (spec.pitchAndFamily & kFamilyMask) {
+    case U_FF_ROMAN:
         hint = QFont::Serif;
         break;
-    case kFfSwiss:
+    case U_FF_SWISS:
         hint = QFont::SansSerif;
         break;
-    case kFfModern:
+    case U_FF_MODERN:
         hint = QFont::TypeWriter;
         break;
-    case kFfScript:
+    case U_FF_SCRIPT:
         hint = QFont::Cursive;
         break;
-    case kFfDecorative:
+    case U_FF_DECORATIVE:
         hint = QFont::Decorative;
         break;
     default:
@@ -1088,7 +1080,7 @@ void TPlayer::Play(const Text &r)
     if (m_inPath)
         return;
     const QTransform m = Mapping();
-    const QPointF reference = (m_dc.textAlign & kTaUpdateCp) ? m_dc.current : QPointF(r.reference);
+    const QPointF reference = (m_dc.textAlign & U_TA_UPDATECP) ? m_dc.current : QPointF(r.reference);
     if (r.rect && (r.options & U_ETO_OPAQUE))
         FillDevice(m.map(RectPath(r.rect->ToRectF().normalized())), QBrush(QColor(m_dc.bkColor)));
     if (r.text.isEmpty() || ClippedAway())
@@ -1134,18 +1126,18 @@ void TPlayer::Play(const Text &r)
     }
     const quint32 align = m_dc.textAlign;
     double x = 0, y = metrics.ascent();
-    if ((align & kTaCenter) == kTaCenter)
+    if ((align & U_TA_CENTER) == U_TA_CENTER)
         x = -width / 2;
-    else if (align & kTaRight)
+    else if (align & U_TA_RIGHT)
         x = -width;
-    if ((align & kTaBaseline) == kTaBaseline)
+    if ((align & U_TA_BASELINE) == U_TA_BASELINE)
         y = 0;
-    else if (align & kTaBottom)
+    else if (align & U_TA_BOTTOM)
         y = -metrics.descent();
 
-    if (align & kTaUpdateCp) {
-        if ((align & kTaCenter) != kTaCenter) {
-            const double end = (align & kTaRight) ? x : x + width;
+    if (align & U_TA_UPDATECP) {
+        if ((align & U_TA_CENTER) != U_TA_CENTER) {
+            const double end = (align & U_TA_RIGHT) ? x : x + width;
             m_dc.current = m.inverted().map(frame.map(QPointF(end, 0)));
         }
     }
@@ -1159,7 +1151,7 @@ void TPlayer::Play(const Text &r)
     if (r.rect && (r.options & U_ETO_CLIPPED))
         m_p->setClipPath(m.map(RectPath(r.rect->ToRectF().normalized())), Qt::IntersectClip);
     m_p->setTransform(frame * m_base);
-    if (m_dc.bkMode == kOpaque)
+    if (m_dc.bkMode == U_OPAQUE)
         m_p->fillRect(box, QColor(m_dc.bkColor));
     m_p->setFont(font);
     m_p->setPen(QColor(m_dc.textColor));
@@ -1202,9 +1194,12 @@ void TPlayer::Play(const Blit &r)
         || !Afford(DeviceArea(m_base.mapRect(toDevice.mapRect(r.source)))))
         return;
     ApplyClip();
+    const double opacity = m_p->opacity();
+    m_p->setOpacity(opacity * r.opacity);
     m_p->setTransform(toDevice * m_base);
     m_p->drawImage(r.source, r.image, r.source);
     m_p->setTransform(m_base);
+    m_p->setOpacity(opacity);
 }
 
 } // namespace

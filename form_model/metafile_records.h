@@ -283,6 +283,7 @@ struct Blit
     QRectF source; // pixels of the image, top row first
     QImage image; // null: a raster operation without source (brush, black, white)
     quint32 rop; // ternary raster operation
+    double opacity = 1;
 };
 
 using TRecord = std::variant<SetMapMode, SetMapping, ScaleExtent, SetWorldTransform, ModifyWorldTransform,

@@ -19,7 +19,6 @@ constexpr size_t kPlaceableSize = U_SIZE_WMRPLACEABLE;
 constexpr size_t kHeaderSize = U_SIZE_WMRHEADER;
 constexpr int kDefaultUnitsPerInch = 96;
 constexpr size_t kFaceSize = 32;
-constexpr quint32 kSrcCopy = 0x00CC0020;
 
 QPoint P(const U_POINT16 &p)
 {

@@ -542,6 +542,33 @@ void EmfBlits(QPainter &p)
     FillRect(p, 50, 110, 70, 130, Qt::black);
 }
 
+// A black and white checker, the one colour left out.
+QImage Checker(const QColor &black, const QColor &white)
+{
+    QImage image(8, 6, QImage::Format_ARGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixelColor(x, y, (x + y) % 2 ? white : black);
+    return image;
+}
+
+void EmfRops(QPainter &p)
+{
+    FillRect(p, 10, 10, 190, 140, kBlue);
+    p.drawImage(
+        QRectF(20, 15, 80, 60), Checker(Qt::black, Qt::transparent)); // AND: white lets the field through
+    p.drawImage(QRectF(100, 15, 80, 60), Checker(Qt::transparent, Qt::white)); // OR: black does
+    QImage inverted = Pattern(24);
+    inverted.invertPixels();
+    p.drawImage(QRectF(20, 80, 50, 40), inverted);
+    QImage keyed = Pattern(24).convertToFormat(QImage::Format_ARGB32);
+    keyed.setPixelColor(0, 0, Qt::transparent); // the transparent colour (0, 0, 128)
+    p.drawImage(QRectF(80, 80, 50, 40), keyed);
+    p.setOpacity(128 / 255.0);
+    p.drawImage(QRectF(140, 80, 40, 40), Pattern(24));
+    p.setOpacity(1);
+}
+
 void EmfSkipped(QPainter &p)
 {
     FillRect(p, 20, 20, 100, 80, kBlue);
@@ -825,6 +852,7 @@ void TestMetafile::drawsLikeQPainter_data()
     QTest::newRow("emf dib run-length 8 bpp") << "emf_dib_rle8.emf" << &Dib<8>;
     QTest::newRow("emf dib run-length 4 bpp") << "emf_dib_rle4.emf" << &Dib<4>;
     QTest::newRow("emf bitblt and stretchblt") << "emf_blits.emf" << &EmfBlits;
+    QTest::newRow("emf raster operations and blending") << "emf_rops.emf" << &EmfRops;
     QTest::newRow("emf+ comment and unknown record") << "emf_skipped.emf" << &EmfSkipped;
     QTest::newRow("emf shapes far beyond the picture") << "emf_far.emf" << &EmfFar;
     QTest::newRow("wmf shapes and objects") << "wmf_shapes.wmf" << &WmfShapes;

@@ -674,6 +674,35 @@ void EmfRle(int bits)
     e.Finish();
 }
 
+// Raster operations over a blue field, and the blending blits.
+void EmfRops()
+{
+    TEmf e("emf_rops.emf");
+    e.PenAndBrush(U_NULL_PEN, e.Brush(U_BS_SOLID, kBlue));
+    e.Add(U_EMRRECTANGLE_set(R(10, 10, 190, 140)));
+    TDib checker, colours;
+    MakeDib(checker, 1);
+    const U_RGBQUAD blackWhite[] = { Quad(0, 0, 0), Quad(255, 255, 255) };
+    std::memcpy(
+        reinterpret_cast<char *>(checker.info) + sizeof(U_BITMAPINFOHEADER), blackWhite, sizeof blackWhite);
+    MakeDib(colours, 24);
+    auto stretch = [&](TDib &dib, U_POINTL at, U_POINTL size, uint32_t rop) {
+        e.Add(U_EMRSTRETCHDIBITS_set(kNoBounds, at, size, P(0, 0), P(kBmW, kBmH), U_DIB_RGB_COLORS, rop,
+            dib.info, uint32_t(dib.bits.size()), dib.bits.data()));
+    };
+    stretch(checker, P(20, 15), P(80, 60), U_SRCAND);
+    stretch(checker, P(100, 15), P(80, 60), U_SRCPAINT);
+    stretch(colours, P(20, 80), P(50, 40), U_NOTSRCCOPY);
+    const U_XFORM identity = xform_set(1, 0, 0, 1, 0, 0);
+    e.Add(U_EMRTRANSPARENTBLT_set(kNoBounds, P(80, 80), P(50, 40), P(0, 0), P(kBmW, kBmH), identity, kBlack,
+        U_DIB_RGB_COLORS, 0x00800000, colours.info, uint32_t(colours.bits.size()),
+        colours.bits.data())); // COLORREF of (0, 0, 128)
+    e.Add(U_EMRALPHABLEND_set(kNoBounds, P(140, 80), P(40, 40), P(0, 0), P(kBmW, kBmH), identity, kBlack,
+        U_DIB_RGB_COLORS, U_BLEND { 0, 0, 128, 0 }, colours.info, uint32_t(colours.bits.size()),
+        colours.bits.data()));
+    e.Finish();
+}
+
 void EmfBlits()
 {
     TEmf e("emf_blits.emf");
@@ -1185,6 +1214,7 @@ int main(int argc, char **argv)
     EmfRle(8);
     EmfRle(4);
     EmfBlits();
+    EmfRops();
     EmfSkipped();
     EmfFar();
     EmfCostly();
