@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -158,17 +159,19 @@ TShown Shown(const TformFillForm &w)
         QCOMPARE(a_.outLines, e_.outLines);                                                                  \
     } while (false)
 
-// Runs action on the modal widgets that show from now on, until it returns
-// true; gives up (closing what is open) after a few seconds, so that a dialog
-// that never comes or never goes cannot hang the test. The owner's end stops it.
-void OnModal(QObject *owner, std::function<bool(QWidget *)> action)
+// Runs step on every turn of the event loop, with the modal widget on top (or
+// null), until it returns true; gives up after a long while, closing what is
+// open, so that a dialog that never comes or never goes cannot hang the test.
+// The owner's end stops it.
+void EveryTick(QObject *owner, std::function<bool(QWidget *)> step)
 {
     auto *timer = new QTimer(owner);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, action] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, step] {
         QWidget *modal = QApplication::activeModalWidget();
-        if ((modal && action(modal)) || ++*ticks > 500) {
-            if (*ticks > 500 && modal)
+        const bool giveUp = ++*ticks > 3000;
+        if (step(modal) || giveUp) {
+            if (giveUp && modal)
                 modal->close();
             timer->stop();
             timer->deleteLater();
@@ -177,41 +180,54 @@ void OnModal(QObject *owner, std::function<bool(QWidget *)> action)
     timer->start(10);
 }
 
-// Answers the next file dialog: with a file name, or by cancelling it.
+// Answers the next file dialog with a file name, or cancels it when the name
+// is empty. A name that the dialog did not take yet (its folder still
+// changing) is given again; when the dialog comes back after a box of its own (the
+// overwrite prompt answered no), it is cancelled.
 void AnswerFileDialog(QObject *owner, const QString &fileName, QFileDialog **seen = nullptr)
 {
-    OnModal(owner, [fileName, seen](QWidget *modal) {
+    struct TState
+    {
+        QPointer<QFileDialog> dialog;
+        bool boxSeen = false;
+    };
+    auto state = std::make_shared<TState>();
+    EveryTick(owner, [fileName, seen, state](QWidget *modal) {
+        if (state->dialog && !state->dialog->isVisible())
+            return true;
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog)
+        if (!dialog) {
+            state->boxSeen = state->boxSeen || (state->dialog && modal);
             return false;
+        }
+        state->dialog = dialog;
         if (seen)
             *seen = dialog;
-        if (fileName.isEmpty()) {
+        if (fileName.isEmpty() || state->boxSeen) {
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         } else {
+            // Accepted only once the dialog resolves the name to this path:
+            // while it still changes folders it reads the name in the old one.
             dialog->selectFile(fileName);
-            QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            const QString chosen = dialog->selectedFiles().value(0);
+            if (chosen == fileName || chosen == fileName + QStringLiteral(".pvn"))
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
         }
-        return true;
+        return false;
     });
 }
 
-// Answers the next question box (the overwrite prompt) with yes or no, then
-// runs next.
-void AnswerQuestion(QObject *owner, bool yes, QString *text, std::function<void()> next = {})
+// Answers the next question box (the overwrite prompt) with yes or no.
+void AnswerQuestion(QObject *owner, bool yes, QString *text)
 {
-    OnModal(owner, [yes, text, next](QWidget *modal) {
+    EveryTick(owner, [yes, text](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
+        QAbstractButton *button = box ? box->button(yes ? QMessageBox::Yes : QMessageBox::No) : nullptr;
+        if (!button)
             return false;
         if (text)
             *text = box->text();
-        QAbstractButton *button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
-        if (!button)
-            return false;
         QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-        if (next)
-            next();
         return true;
     });
 }
@@ -721,12 +737,8 @@ void TestPvnWindow::saveOverwritePrompt()
     QVERIFY(WriteFileBytes(path, old));
     QString question;
     AnswerFileDialog(m_window.get(), path);
-    // Kept, the file leaves the dialog open: then it is cancelled.
-    QObject *owner = m_window.get();
-    AnswerQuestion(owner, replace, &question, [owner, replace] {
-        if (!replace)
-            AnswerFileDialog(owner, QString());
-    });
+    // Kept, the file leaves the dialog open, and then it is cancelled.
+    AnswerQuestion(m_window.get(), replace, &question);
     TMessageBoxRecorder boxes;
     m_window->bSalvarClick();
     QVERIFY(!question.isEmpty());
@@ -739,7 +751,10 @@ void TestPvnWindow::saveFailureShowsMessage()
 {
     FillExample(kBrazil);
     const TShown before = Shown(*m_window);
-    AnswerFileDialog(m_window.get(), m_files.filePath(QStringLiteral("sem/pasta/guia.pvn")));
+    // The name chosen leads into a folder that is gone: the file cannot be made.
+    const QString path = m_files.filePath(QStringLiteral("guia.pvn"));
+    QVERIFY(QFile::link(m_files.filePath(QStringLiteral("sumiu/guia.pvn")), path));
+    AnswerFileDialog(m_window.get(), path);
     TMessageBoxRecorder boxes;
     m_window->bSalvarClick();
     QCOMPARE(boxes.boxes.size(), 1);
