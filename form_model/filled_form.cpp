@@ -105,8 +105,16 @@ std::optional<double> FilledNumericValue(const QString &value)
         return 0.0;
     const std::optional<long double> v
         = TryStrToFloat(CleanNumericValue(value, FormatSettings.DecimalSeparator));
-    if (!v || std::fabs(*v) > DBL_MAX)
+    if (!v)
         return std::nullopt;
+    // The editor writes 18 significant digits, so the largest values come
+    // back a little above DBL_MAX; whatever rounds to a double is in range.
+    const long double limit
+        = static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, DBL_MAX_EXP - DBL_MANT_DIG - 1);
+    if (std::fabs(*v) >= limit)
+        return std::nullopt;
+    if (std::fabs(*v) > DBL_MAX)
+        return std::signbit(*v) ? -DBL_MAX : DBL_MAX;
     return static_cast<double>(*v);
 }
 

@@ -57,7 +57,8 @@ bool SaveFilledFormFile(const TFilledFormEditors &editors, const QString &path);
 // True when the form was found and every value was put back. A failure ends
 // the open at once with false and keeps what was done before it. A code that no
 // catalogue entry has leaves no selection, FormCode as it was before the open,
-// and the editors untouched.
+// and the editors untouched. An empty code shows the introduction entry and
+// puts nothing into the editors of the form shown before.
 bool OpenFilledFormFile(TFilledFormEditors &editors, const QString &path);
 
 // The building blocks of the two sequences.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -349,6 +350,12 @@ void TestFilledForm::numericCleanUp_data()
     row("minus alone", "-", "pt_BR", "-", fails);
     row("plus sign", "+7", "pt_BR", "+7", 7.0);
     row("beyond the editor's range", QString(400, u'9'), "pt_BR", QString(400, u'9'), fails);
+    // The editor shows the largest double with 18 significant digits, a little above it.
+    const QString zeros(291, u'0');
+    row("largest double as shown", "179769313486231571" + zeros + ",00", "pt_BR",
+        "179769313486231571" + zeros + ",00", DBL_MAX);
+    row("past the largest double", "179769313486231581" + zeros, "pt_BR", "179769313486231581" + zeros,
+        fails);
 }
 
 void TestFilledForm::numericCleanUp()

@@ -475,7 +475,8 @@ void TestPvnWindow::roundTripBundled_data()
 }
 
 // Every editor that takes input filled in by typing, the derived ones
-// computed; saved, another form chosen, the file opened with the command.
+// computed; saved, the window made anew, the file opened with the command:
+// the same texts and the same printed lines.
 void TestPvnWindow::roundTripBundled()
 {
     QFETCH(QString, code);
@@ -522,12 +523,15 @@ void TestPvnWindow::roundTripBundled()
 
     const QString path = m_files.filePath(code + QStringLiteral(".pvn"));
     QVERIFY(w.SaveFilledForm(path));
+
+    // The program closed and started again, another form chosen, the file opened.
+    Restart(QStringLiteral(PRAVINTA_SOURCE_DIR "/"));
     Choose(other);
     TMessageBoxRecorder boxes;
-    AnswerFileDialog(&w, path);
-    w.bAbrirClick();
+    AnswerFileDialog(m_window.get(), path);
+    m_window->bAbrirClick();
     QVERIFY(boxes.boxes.isEmpty());
-    COMPARE_SHOWN(Shown(w), filled);
+    COMPARE_SHOWN(Shown(*m_window), filled);
 }
 
 void TestPvnWindow::hashPastedIntoMemo()
