@@ -3,6 +3,7 @@
 // damaged copies of some of them for the reader's checks.
 //
 //     mkmetafixtures <output folder>
+//     mkmetafixtures --check <committed folder>   (exit 1 when they differ)
 //
 // Every EMF picture is 200 x 150 units on a reference device of 10 pixels per
 // millimetre (logical unit = one pixel, frame 2000 x 1500 hundredths of a
@@ -13,10 +14,14 @@
 #include <uemf.h>
 #include <uwmf.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -1187,13 +1192,8 @@ void DamagedWmf()
     WriteFile("bad_png.emf", TBytes(png, png + sizeof png - 1));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void WriteAll()
 {
-    if (argc != 2)
-        Die("usage: mkmetafixtures <output folder>");
-    g_out = argv[1];
     EmfLines();
     EmfPens();
     EmfBrushes();
@@ -1230,5 +1230,52 @@ int main(int argc, char **argv)
     WmfSizes();
     DamagedEmf();
     DamagedWmf();
+}
+
+// Whether the committed fixtures are what this program writes: the same
+// names with the same bytes.
+bool SameFiles(const std::filesystem::path &written, const std::filesystem::path &committed)
+{
+    namespace fs = std::filesystem;
+    auto names = [](const fs::path &dir) {
+        std::vector<std::string> list;
+        for (const fs::directory_entry &entry : fs::directory_iterator(dir))
+            list.push_back(entry.path().filename().string());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    bool same = names(written) == names(committed);
+    if (!same)
+        std::fprintf(stderr, "mkmetafixtures: the fixture files differ in name or number\n");
+    for (const std::string &name : names(written)) {
+        g_out = written.string();
+        const TBytes mine = ReadFile(name);
+        g_out = committed.string();
+        if (fs::exists(committed / name) && ReadFile(name) != mine) {
+            std::fprintf(stderr, "mkmetafixtures: %s differs from what it writes\n", name.c_str());
+            same = false;
+        }
+    }
+    return same;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0) {
+        namespace fs = std::filesystem;
+        const fs::path scratch = fs::temp_directory_path() / ("mkmetafixtures-" + std::to_string(getpid()));
+        fs::create_directories(scratch);
+        g_out = scratch.string();
+        WriteAll();
+        const bool same = SameFiles(scratch, argv[2]);
+        fs::remove_all(scratch);
+        return same ? 0 : 1;
+    }
+    if (argc != 2)
+        Die("usage: mkmetafixtures <output folder> | --check <committed folder>");
+    g_out = argv[1];
+    WriteAll();
     return 0;
 }
