@@ -6,6 +6,7 @@
 #include "format_settings.h"
 #include "forms_utils.h"
 #include "message_box.h"
+#include "picture_reader.h"
 #include "pravinta_application.h"
 
 #include <QCloseEvent>
@@ -79,7 +80,7 @@ void TformFillForm::CreateComponents()
     setFont(FontOf(QStringLiteral("MS Sans Serif"), 11));
     SetColor(this, QPalette::Window, Qt::black);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(QStringLiteral(":/pravinta.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(ReadPicture(QStringLiteral(":/pravinta.png"), "png"))));
     resize(851, 588);
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -93,7 +94,7 @@ void TformFillForm::CreateComponents()
     imageFundo->setObjectName(QStringLiteral("imageFundo"));
     imageFundo->setGeometry(0, 0, 640, 480);
     imageFundo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imageFundo->setPixmap(QPixmap(QStringLiteral(":/fundo.bmp")));
+    imageFundo->setPixmap(QPixmap::fromImage(ReadPicture(QStringLiteral(":/fundo.bmp"), "bmp")));
 
     const auto clickArea = [this](const char *name, const QRect &r, void (TformFillForm::*handler)()) {
         auto *area = new TClickLabel(panelBase);
@@ -182,7 +183,7 @@ void TformFillForm::CreateComponents()
 
 void TformFillForm::FormCreate()
 {
-    QPixmap hand(QStringLiteral(":/mao.png"));
+    const QPixmap hand = QPixmap::fromImage(ReadPicture(QStringLiteral(":/mao.png"), "png"));
     m_hand = hand.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(hand, HandHotX, HandHotY);
     for (QWidget *w : std::initializer_list<QWidget *> {
              bImprimir, bSair, bSalvar, bAbrir, Label2, lbLink, iPreview, cForm })

@@ -1,6 +1,7 @@
 #include "html_view.h"
 
 #include "app_error.h"
+#include "picture_reader.h"
 #include "pravinta_application.h"
 #include "win1252.h"
 
@@ -174,8 +175,12 @@ QVariant THtmlView::loadResource(int type, const QUrl &name)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     const QByteArray data = f.readAll();
-    if (type == QTextDocument::ImageResource)
-        return data;
+    if (type == QTextDocument::ImageResource) {
+        // Decoded here when its format is plain from its first bytes; the
+        // document would ask every image plugin.
+        const QImage picture = ReadPictureData(data);
+        return picture.isNull() ? QVariant(data) : QVariant(picture);
+    }
     return DecodeWin1252(data);
 }
 
