@@ -93,12 +93,17 @@ void ReadRecords(TBytes file, size_t offset, size_t end, size_t minSize, size_t 
         if (end - offset < minSize)
             Fail(QStringLiteral("truncated record at offset %1").arg(offset));
         const TRecordHead h = head(offset);
-        const QString where
-            = QStringLiteral("record %1 (type 0x%2) at offset %3").arg(index).arg(h.type, 0, 16).arg(offset);
+        // Only a failure names the record: files hold up to a million of them.
+        const auto where = [&] {
+            return QStringLiteral("record %1 (type 0x%2) at offset %3")
+                .arg(index)
+                .arg(h.type, 0, 16)
+                .arg(offset);
+        };
         if (h.size < minSize || h.size % sizeStep != 0)
-            Fail(QStringLiteral("%1 has a size of %2 bytes").arg(where).arg(h.size));
+            Fail(QStringLiteral("%1 has a size of %2 bytes").arg(where()).arg(h.size));
         if (h.size > end - offset)
-            Fail(QStringLiteral("%1 of %2 bytes runs past the end of the file").arg(where).arg(h.size));
+            Fail(QStringLiteral("%1 of %2 bytes runs past the end of the file").arg(where()).arg(h.size));
         if (index > kMaxRecords)
             Fail(QStringLiteral("more than %1 records").arg(kMaxRecords));
         budget.Spend(1);
@@ -107,7 +112,7 @@ void ReadRecords(TBytes file, size_t offset, size_t end, size_t minSize, size_t 
         try {
             read(h.type, file.Sub(offset, h.size));
         } catch (const TFormatError &e) {
-            Fail(where + QStringLiteral(": ") + e.reason);
+            Fail(where() + QStringLiteral(": ") + e.reason);
         }
         offset += h.size;
     }
