@@ -24,7 +24,7 @@
 
 namespace {
 
-// What a field of each kind says in its specification: type letter, and
+// What a field of each kind says in the form's file: type letter, and
 // the rule keys after them.
 struct TFieldKind
 {
