@@ -342,7 +342,7 @@ FormDef Duplicata()
                  .caption = "FATURA Nº", .sample = {"1523"}},
         /* 6 */ {.nome = "Fatura valor R$", .tipo = '$', .alinhamento = 'R', .side = F, .style = B,
                  .box = {3600, 2300, 3600, 700}, .caption = "FATURA VALOR R$", .sample = {"3.000,00"}},
-        /* 7 */ {.nome = "Duplicata nº de ordem", .tipo = 'A', .side = F, .style = B,
+        /* 7 */ {.nome = "Duplicata nº", .tipo = 'A', .side = F, .style = B,
                  .box = {7200, 2300, 3000, 700}, .caption = "DUPLICATA Nº DE ORDEM", .sample = {"1523/1"}},
         // One bill of an invoice split into several: never more than the invoice.
         /* 8 */ {.nome = "Duplicata valor R$", .tipo = '$', .alinhamento = 'R', .side = F, .style = B,
@@ -350,7 +350,7 @@ FormDef Duplicata()
                  .sample = {"1.500,00"}},
         /* 9 */ {.nome = "Vencimento", .tipo = 'D', .side = F, .style = B, .box = {13800, 2300, 2800, 700},
                  .caption = "VENCIMENTO", .sample = {"10/04/2005"}},
-        /* 10 */ {.nome = "Desconto (%)", .tipo = 'F', .alinhamento = 'R', .side = F, .style = B,
+        /* 10 */ {.nome = "Desconto %", .tipo = 'F', .alinhamento = 'R', .side = F, .style = B,
                  .box = {1300, 3100, 1900, 700}, .caption = "DESCONTO DE (%)", .forcaQuebra = true,
                  .sample = {"2,00"}},
         /* 11 */ {.nome = "Valor do desconto R$", .tipo = '$', .alinhamento = 'R', .side = F, .style = B,
