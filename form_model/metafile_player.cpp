@@ -1060,17 +1060,19 @@ QFont TPlayer::MakeFont(const TFontSpec &spec, double pixels, double widthPixels
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
     font.setKerning(false);
-    font.setPixelSize(std::max(1, qRound(pixels)));
+    // Sizes come from the file: they are bounded before rounding to int.
+    constexpr double kMaxPixelSize = 1e6;
+    font.setPixelSize(qRound(std::clamp(pixels, 1.0, kMaxPixelSize)));
     if (spec.height > 0) { // a cell height: the character height leaves out the internal leading
         const QFontMetricsF cell(font, m_p->device());
         const double total = cell.ascent() + cell.descent();
         if (total > 0)
-            font.setPixelSize(std::max(1, qRound(pixels * pixels / total)));
+            font.setPixelSize(qRound(std::clamp(pixels * pixels / total, 1.0, kMaxPixelSize)));
     }
     if (widthPixels > 0) {
         const double natural = QFontMetricsF(font, m_p->device()).averageCharWidth();
         if (natural > 0)
-            font.setStretch(std::clamp(qRound(100 * widthPixels / natural), 10, 1000));
+            font.setStretch(qRound(std::clamp(100 * widthPixels / natural, 10.0, 1000.0)));
     }
     return font;
 }
