@@ -152,7 +152,7 @@ int TMemoEdit::LineCount() const
     return Lines().size();
 }
 
-void TMemoEdit::DeleteLine(int i)
+void TMemoEdit::DeleteLinesFrom(int i)
 {
     EnsureLaidOut();
     int n = 0;
@@ -162,15 +162,9 @@ void TMemoEdit::DeleteLine(int i)
             n += layout->lineCount();
             continue;
         }
-        const int index = i - n;
-        const QTextLine line = layout->lineAt(index);
-        const int start = b.position() + line.textStart();
-        int end = start + line.textLength();
-        if (index == layout->lineCount() - 1 && b.next().isValid())
-            end = b.position() + b.length(); // with the line break
         QTextCursor cursor(document());
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.setPosition(b.position() + layout->lineAt(i - n).textStart());
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         return;
     }
@@ -370,10 +364,12 @@ void MemoChange(TMemoEdit &memo, TFields &fields)
         return;
     TFieldSpec &field = fields.Fields[memo.Tag()];
     const int lines = MemoLineCount(field);
-    // Each deletion changes the text and runs this handler again inside; the
-    // inner run finishes the work and the outer one finds nothing left.
+    // The lines past the last are deleted at once, as deleting them one by
+    // one from the end leaves them: a text of thousands of lines (from a
+    // file) would otherwise cost a nested run of this handler per line. The
+    // deletion runs this handler again inside, which finds nothing left.
     while (memo.LineCount() > lines)
-        memo.DeleteLine(memo.LineCount() - 1);
+        memo.DeleteLinesFrom(lines);
     if (memo.CaretPos().y() > lines - 1) {
         const int start = memo.LineIndex(lines - 1);
         memo.ScrollLines(-1);

@@ -33,9 +33,9 @@ public:
 
     QStringList Lines() const;
     int LineCount() const;
-    // Removes displayed line i with the line break that ends it; the last
-    // line loses only its characters.
-    void DeleteLine(int i);
+    // Removes displayed line i and every line after it; the line break before
+    // line i stays.
+    void DeleteLinesFrom(int i);
     // Position in Text where displayed line n begins.
     int LineIndex(int n) const;
 
