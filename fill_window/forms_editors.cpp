@@ -45,8 +45,7 @@ QLabel *NewCaption(const QString &text, QWidget *parent)
 void SetFlatLook(TNumericEdit &edit)
 {
     edit.setFont(EditorFont());
-    edit.setStyleSheet(
-        QStringLiteral("TNumericEdit { border: 1px solid palette(window-text); padding: 0px; }"));
+    edit.SetFlat(true);
 }
 
 } // namespace
@@ -54,11 +53,16 @@ void SetFlatLook(TNumericEdit &edit)
 void TformFillForm::BuildEditors()
 {
     // The window takes input again however the build ends.
+    // Updates stay off meanwhile: the disabled window would otherwise be
+    // painted greyed, background picture included, only to be painted again
+    // at the end.
     const auto endBuild = [this] {
         setEnabled(true);
+        setUpdatesEnabled(true);
         FocusFirstEditor();
     };
     try {
+        setUpdatesEnabled(false);
         FreeEditors();
         setEnabled(false);
         scrBase->hide();

@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QValidator>
 
@@ -84,6 +85,15 @@ void TNumericEdit::SetValue(double v)
 {
     m_value = v;
     ShowValue();
+}
+
+void TNumericEdit::SetFlat(bool flat)
+{
+    m_flat = flat;
+    setFrame(!flat);
+    const int margin = flat ? 1 : 0;
+    setTextMargins(margin, margin, margin, margin);
+    update();
 }
 
 void TNumericEdit::SetDecimalCount(int n)
@@ -270,6 +280,11 @@ void TNumericEdit::paintEvent(QPaintEvent *event)
         }
     }
     QLineEdit::paintEvent(event);
+    if (m_flat) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void TNumericEdit::contextMenuEvent(QContextMenuEvent *event)

@@ -42,6 +42,13 @@ public:
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int n) { m_maxLength = n; }
 
+    // A single plain one-pixel border in the text colour instead of the
+    // style's frame, the client area one pixel in on each side. Drawn by the
+    // editor itself: a style sheet per editor costs a polish through the
+    // style-sheet style for every one of a form's editors.
+    bool Flat() const { return m_flat; }
+    void SetFlat(bool flat);
+
     // Runs when the focus has moved to another control, after the typed text
     // became Value and the grouped display is shown.
     std::function<void(TNumericEdit *)> OnExit;
@@ -79,6 +86,7 @@ private:
 
     double m_value = 0;
     bool m_allowNegatives = false;
+    bool m_flat = false;
     int m_decimalCount = 2;
     int m_maxLength = 15;
     bool m_entered = false; // between the entry and the exit
