@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -66,6 +67,15 @@ QPlainTextDocumentLayout *PlainLayout(const QTextDocument *document)
     return qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout());
 }
 
+// The line breaker counts the part of the last glyph that reaches past its
+// advance (W, A, Ã in Courier New), so a line of exactly as many characters
+// as the field's width would not fit its client area. The text area is made
+// that much wider on the right, under the border: no more than the document
+// margin, so the overhang is still drawn inside the client area, and far less
+// than a character, so one character more still wraps.
+constexpr int DocumentMargin = 2;
+constexpr int LayoutAllowance = 2;
+
 } // namespace
 
 TMemoEdit::TMemoEdit(QWidget *parent)
@@ -74,7 +84,8 @@ TMemoEdit::TMemoEdit(QWidget *parent)
     setFont(EditorFont());
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    document()->setDocumentMargin(2);
+    document()->setDocumentMargin(DocumentMargin);
+    setViewportMargins(0, 0, -LayoutAllowance, 0);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,6 +139,16 @@ void TMemoEdit::EnsureLaidOut() const
     QPlainTextDocumentLayout *layout = PlainLayout(document());
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         layout->ensureBlockLayout(b);
+}
+
+void TMemoEdit::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    // The text area reaches under the right border; the border goes on top.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(foregroundRole()));
+    const int x = width() - lineWidth() - viewport()->x();
+    painter.drawLine(x, 0, x, viewport()->height() - 1);
 }
 
 QStringList TMemoEdit::Lines() const

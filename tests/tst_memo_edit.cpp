@@ -69,6 +69,17 @@ struct TMemoForm
     int exits = 0;
 };
 
+// Types text key by key; QTest::keyClicks takes only ASCII.
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 std::vector<TFieldSpec> ThreeByTwenty()
 {
     return { MemoField(3, 20) };
@@ -84,6 +95,8 @@ private slots:
     void initTestCase() { InstallFontSubstitutes(); }
     void hashIsNeverTaken();
     void linesWrapAtTheFieldWidth();
+    void fullLineOfAnyLetters_data();
+    void fullLineOfAnyLetters();
     void enterRefusedWithAllLinesShown_data();
     void enterRefusedWithAllLinesShown();
     void enterAfterAFinalLineBreakRefused();
@@ -128,6 +141,42 @@ void TestMemoEdit::linesWrapAtTheFieldWidth()
     TMemoForm hidden(ThreeByTwenty());
     hidden.memo->SetText(QString(25, u'x'));
     QCOMPARE(hidden.memo->LineCount(), 2);
+}
+
+void TestMemoEdit::fullLineOfAnyLetters_data()
+{
+    // Letters whose glyph reaches past its advance (W, A, accented capitals)
+    // must still fill the last column.
+    QTest::addColumn<QString>("line");
+    QTest::newRow("W") << QString(15, u'W');
+    QTest::newRow("A") << QString(15, u'A');
+    QTest::newRow("M") << QString(15, u'M');
+    QTest::newRow("mixed") << u"WAMVYXKwamvyxkW"_s;
+    QTest::newRow("accented") << u"ÉÊÍÓÔÕÚÇÑÂÁÀÄÅÃ"_s;
+    QTest::newRow("small accented") << u"éêíóôõúçñâáàäåã"_s;
+}
+
+void TestMemoEdit::fullLineOfAnyLetters()
+{
+    QFETCH(QString, line);
+    const QChar last = line.back();
+    // Set by the program, on a field of one line.
+    TMemoForm one({ MemoField(1, 15) });
+    one.memo->SetText(line);
+    QCOMPARE(one.memo->Text(), line);
+    QCOMPARE(one.memo->Lines(), QStringList { line });
+    QCOMPARE(one.Field().OutLines, QStringList { line });
+    // Typed, one character more than the field takes.
+    one.memo->clear();
+    Type(one.memo, line + last);
+    QCOMPARE(one.memo->Text(), line);
+    // One character more still wraps onto the next line.
+    TMemoForm two({ MemoField(2, 15) });
+    two.memo->SetText(line + last);
+    QCOMPARE(two.memo->Lines(), (QStringList { line, QString(last) }));
+    // Shown, too.
+    QVERIFY(one.Show());
+    QCOMPARE(one.memo->Lines(), QStringList { line });
 }
 
 void TestMemoEdit::enterRefusedWithAllLinesShown_data()
