@@ -559,6 +559,10 @@ void TestWindow::uncaughtErrorsAreShownAndProgramGoesOn()
 
 void TestWindow::errorInMouseHandlerIsShown()
 {
+    // Qt's event delivery is not exception-safe: unwinding through it leaves
+    // what it had allocated or referenced for the event. The net at the
+    // dispatch is there so that the program goes on, at the cost of those bytes.
+    TLeakCheckPause pause;
     TThrowingWidget widget;
     widget.resize(50, 50);
     widget.show();

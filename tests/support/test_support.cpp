@@ -1,5 +1,16 @@
 #include "test_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PRAVINTA_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PRAVINTA_LSAN 1
+#endif
+#endif
+#ifdef PRAVINTA_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QFile>
 
 TMessageBoxRecorder::TMessageBoxRecorder(int answer_) : answer(answer_)
@@ -32,4 +43,18 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+TLeakCheckPause::TLeakCheckPause()
+{
+#ifdef PRAVINTA_LSAN
+    __lsan_disable();
+#endif
+}
+
+TLeakCheckPause::~TLeakCheckPause()
+{
+#ifdef PRAVINTA_LSAN
+    __lsan_enable();
+#endif
 }

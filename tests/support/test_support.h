@@ -34,3 +34,14 @@ QString TestDataPath(const QString &relative = QString());
 // A file's bytes ("<unreadable>" when it cannot be read), and writing them.
 QByteArray ReadFileBytes(const QString &path);
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
+
+// Allocations made while it lives are not reported as leaks by
+// LeakSanitizer; without the sanitizer it does nothing.
+class TLeakCheckPause
+{
+public:
+    TLeakCheckPause();
+    ~TLeakCheckPause();
+    TLeakCheckPause(const TLeakCheckPause &) = delete;
+    TLeakCheckPause &operator=(const TLeakCheckPause &) = delete;
+};
