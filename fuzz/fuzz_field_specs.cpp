@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path = QDir::tempPath() + QStringLiteral("/pravinta-fuzz-%1.txt")
-                                                       .arg(QCoreApplication::applicationPid());
+    static const QString path
+        = QDir::tempPath() + QStringLiteral("/pravinta-fuzz-%1.txt").arg(QCoreApplication::applicationPid());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
