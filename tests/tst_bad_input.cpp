@@ -34,7 +34,6 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cfloat>
-#include <memory>
 
 namespace {
 
@@ -106,7 +105,10 @@ TRecordMap MapRecords(const QByteArray &file)
             map.starts << at;
             if (qFromLittleEndian<quint32>(d + at) == 14) // EMR_EOF
                 break;
-            at += qFromLittleEndian<quint32>(d + at + 4);
+            const quint32 size = qFromLittleEndian<quint32>(d + at + 4);
+            if (size < 8)
+                break;
+            at += size;
         }
     } else { // placeable WMF: 22-byte header, 18-byte header, then size in words, function
         map.sizeField = 0;
@@ -116,7 +118,10 @@ TRecordMap MapRecords(const QByteArray &file)
             map.starts << at;
             if (qFromLittleEndian<quint16>(d + at + 4) == 0) // META_EOF
                 break;
-            at += qsizetype(qFromLittleEndian<quint32>(d + at)) * 2;
+            const quint32 words = qFromLittleEndian<quint32>(d + at);
+            if (words < 3)
+                break;
+            at += qsizetype(words) * 2;
         }
     }
     return map;
