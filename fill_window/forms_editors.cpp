@@ -36,7 +36,11 @@ QLabel *NewCaption(const QString &text, QWidget *parent)
     caption->setFont(CaptionFont());
     caption->setTextFormat(Qt::PlainText);
     caption->setText(text);
-    caption->adjustSize();
+    // The size QLabel works out for plain text on one line, measured once:
+    // its own size hint lays the text out three times.
+    const QRect bounds = QFontMetrics(caption->font())
+                             .boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text);
+    caption->resize(bounds.size());
     return caption;
 }
 
