@@ -63,6 +63,11 @@ void TformFillForm::BuildEditors()
     const auto endBuild = [this] {
         setEnabled(true);
         setUpdatesEnabled(true);
+        // The queued messages handled during the build took the pending
+        // repaint while updates were off, and Qt posts no new one for the
+        // areas still marked dirty: without this the window would show its
+        // old picture until something uncovers it.
+        repaint();
         FocusFirstEditor();
     };
     try {
