@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -120,7 +121,29 @@ void TMemoEdit::SetText(const QString &text)
     const QString s = DocumentText(text);
     if (s == DocumentText(Text()))
         return;
+    // Anything a person types or pastes stays far below the least that is cut.
+    constexpr qsizetype MinimumPart = 64 * 1024;
+    const qsizetype part
+        = std::max(MinimumPart, (qsizetype(m_keptLines) + 2) * (std::max(m_keptLineLength, 1) + 1) * 2);
+    if (m_keptLines > 0 && s.size() > part) {
+        bool fills = false;
+        {
+            const QSignalBlocker blocker(this);
+            setPlainText(s.left(part));
+            fills = LineCount() >= m_keptLines + 2;
+        }
+        if (fills) {
+            setPlainText(s.left(part));
+            return;
+        }
+    }
     setPlainText(s);
+}
+
+void TMemoEdit::SetKeptLines(int lines, int lineLength)
+{
+    m_keptLines = std::max(lines, 0);
+    m_keptLineLength = lineLength;
 }
 
 void TMemoEdit::EnsureLaidOut() const
@@ -345,6 +368,8 @@ void TMemoEdit::focusOutEvent(QFocusEvent *event)
 void AttachMemoHandlers(TMemoEdit &memo, TFields &fields, std::function<void()> memoExit)
 {
     const bool readOnly = fields.IsField(memo.Tag()) && MemoIsReadOnly(fields, memo.Tag());
+    if (fields.IsField(memo.Tag()))
+        memo.SetKeptLines(MemoLineCount(fields.Fields[memo.Tag()]), fields.Fields[memo.Tag()].MaxChars);
     memo.setReadOnly(readOnly);
     memo.OnExit = std::move(memoExit);
     if (readOnly) {

@@ -36,6 +36,14 @@ public:
     // Removes displayed line i and every line after it; the line break before
     // line i stays.
     void DeleteLinesFrom(int i);
+    // The lines that the form keeps of the memo's text and their length in
+    // characters; 0 lines: no limit. SetText gives a text far longer than
+    // them only a part of it that still fills more lines than those: the
+    // form's change handler keeps the same lines of it, and the line breaker,
+    // whose work grows with the square of a word's length, runs over that
+    // part only. A text that the part would not fill (blanks and invisible
+    // characters take no width) is set whole.
+    void SetKeptLines(int lines, int lineLength);
     // Position in Text where displayed line n begins.
     int LineIndex(int n) const;
 
@@ -77,6 +85,8 @@ private:
     int DocumentPosition(int textPosition) const;
 
     int m_maxLength = 0;
+    int m_keptLines = 0;
+    int m_keptLineLength = 0;
     TEditorFocus m_focus;
 };
 

@@ -34,6 +34,7 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cfloat>
+#include <memory>
 
 namespace {
 
@@ -188,6 +189,8 @@ private slots:
 
     void catalogue_data();
     void catalogue();
+    void memoKeepsItsFirstLines_data();
+    void memoKeepsItsFirstLines();
     void filledForm_data();
     void filledForm();
     void codeOutsideCatalogueTouchesNothing_data();
@@ -612,6 +615,56 @@ TFormState StateOf(const TformFillForm &w)
 
 } // namespace
 
+void TestBadInput::memoKeepsItsFirstLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asItsStart"); // the same lines as its first 20 000 characters give
+
+    QString words;
+    while (words.size() < kMegabyte)
+        words += QStringLiteral("PALAVRA ");
+    QString lines;
+    while (lines.size() < kMegabyte)
+        lines += QStringLiteral("LINHA DE TEXTO\n");
+    QTest::newRow("one word of 1 MB") << QString(kMegabyte, u'W') << true;
+    QTest::newRow("words on one line of 1 MB") << words << true;
+    QTest::newRow("short lines, 1 MB of them") << lines << true;
+    QTest::newRow("a word, then 1 MB of blanks")
+        << QStringLiteral("A") + QString(kMegabyte, u' ') + u'B' << false;
+    QTest::newRow("1 MB of invisible characters")
+        << QStringLiteral("A") + QString(kMegabyte, QChar(0x200b)) + QStringLiteral(" B") << false;
+}
+
+// A text editor given a text far longer than its lines (from a file) keeps
+// the same first lines as for a short one, and quickly.
+void TestBadInput::memoKeepsItsFirstLines()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, asItsStart);
+
+    TFields fields;
+    TFieldSpec f;
+    f.Tipo = u'A';
+    f.Lines = 2;
+    f.MaxChars = 30;
+    f.Extensode = -1;
+    fields.Fields.push_back(f);
+    const auto memoOf = [&](const QString &value) {
+        auto memo = std::make_unique<TMemoEdit>();
+        memo->SetTag(0);
+        memo->resize(QFontMetrics(memo->font()).horizontalAdvance(u'W') * f.MaxChars + 8, 60);
+        AttachMemoHandlers(*memo, fields, nullptr);
+        memo->SetText(value);
+        return memo;
+    };
+    const auto memo = memoOf(text);
+    QVERIFY(memo->LineCount() <= f.Lines);
+    QVERIFY(!memo->Text().isEmpty());
+    QCOMPARE(fields.Fields[0].OutLines, memo->Lines());
+    if (asItsStart)
+        QCOMPARE(memo->Text(), memoOf(text.left(20000))->Text());
+}
+
 void TestBadInput::filledForm_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -647,6 +700,9 @@ void TestBadInput::filledForm_data()
         mb += "PALAVRA ";
     QTest::newRow("text of 1 MB") << file({ mb, "", "", "", "" }) << true << QString() << ""
                                   << "";
+    QTest::newRow("one word of 1 MB")
+        << file({ QByteArray(kMegabyte, 'W'), "", "", "", "" }) << true << QString() << ""
+        << "";
     QTest::newRow("text of 1 MB without '#'") << "teste\r\n" + mb << true << ""
                                               << ""
                                               << "";
