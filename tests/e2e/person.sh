@@ -147,6 +147,7 @@ find_dialog() {
 
 # Waits for the dialog titled $1 and makes sure it has the keyboard focus:
 # without a window manager Qt gives it the focus itself, or xdotool does.
+# The titles of the print and file dialogs are Qt's own, untranslated.
 dialog() {
     wait_for find_dialog "$1" || fail "no dialog \"$1\" came up"
     find_dialog "$1"
@@ -242,9 +243,9 @@ pdfs() { find "$CUPS_PDF_OUT" -name '*-job_*.pdf' | sed 's/.*-job_\([0-9]*\)\.pd
 
 # The print command: a click on "Imprimir", the print dialog confirmed, the
 # back-side prompt answered when $2 is "two-sided". The new PDFs are copied to
-# $ART/$1-<side>.pdf.
+# $ART/run<run>-$1-front.pdf and -back.pdf.
 print_form() {
-    local name=$1 sides=1 before f n=0
+    local name=$1 sides=1 before f side=front
     [ "${2:-}" = two-sided ] && sides=2
     before=$(pdfs | wc -l)
     click $((487 + 42)) $((448 + 12))
@@ -262,8 +263,8 @@ print_form() {
     wait_for printed || fail "printing $name: $(($(pdfs | wc -l) - before)) of $sides pages reached $CUPS_PDF_OUT"
     [ "$(pdfs | wc -l)" -eq $((before + sides)) ] || fail "printing $name made $(($(pdfs | wc -l) - before)) jobs, not $sides"
     for f in $(pdfs | tail -n $sides); do
-        n=$((n + 1))
-        cp "$f" "$ART/$name-$n.pdf"
+        cp "$f" "$ART/run$run-$name-$side.pdf"
+        side=back
     done
     no_other_window || fail "a window is still open after printing $name"
 }
@@ -365,7 +366,7 @@ xdotool key Tab
 wait_for changes "$typed" 600x60+30+340 || fail "nothing changed on screen after leaving the money field"
 settle recibo-left
 print_form recibo
-expect_text "$ART/recibo-1.pdf" "123" "JOSE DA SILVA" "123.456.789-09" "ALUGUEL DE MARCO" \
+expect_text "$ART/run1-recibo-front.pdf" "123" "JOSE DA SILVA" "123.456.789-09" "ALUGUEL DE MARCO" \
     "1.234,56" "24,69" "1.259,25" "um mil e duzentos e cinqüenta e nove reais e vinte e cinco centavos"
 save_form recibo
 
@@ -378,10 +379,11 @@ fill "EMPRESA EXEMPLO LTDA" 12.345.678/0001-90 "" 05032003 F-77 5000 D-77/1 7000
     "BANCO EXEMPLO SA"
 settle duplicata-filled
 print_form duplicata two-sided
-expect_text "$ART/duplicata-1.pdf" "EMPRESA EXEMPLO LTDA" "05/03/2003" "F-77" "5.000,00" "D-77/1" \
+expect_text "$ART/run1-duplicata-front.pdf" "EMPRESA EXEMPLO LTDA" "05/03/2003" "F-77" "5.000,00" "D-77/1" \
     "05/04/2003" "100,00" "COMERCIO MODELO SA" "cinco mil reais"
-expect_text "$ART/duplicata-2.pdf" "BANCO EXEMPLO SA"
-! pdftotext "$ART/duplicata-1.pdf" - | grep -q 'BANCO EXEMPLO SA' || fail "the back side's field is printed on the front"
+! pdftotext "$ART/run1-duplicata-front.pdf" - | grep -q '7\.000,00' || fail "the bill's amount is not capped by the invoice's"
+expect_text "$ART/run1-duplicata-back.pdf" "BANCO EXEMPLO SA"
+! pdftotext "$ART/run1-duplicata-front.pdf" - | grep -q 'BANCO EXEMPLO SA' || fail "the back side's field is printed on the front"
 save_form duplicata
 
 settle before-exit
@@ -389,7 +391,6 @@ quit_program
 
 # --- second run: open, print again ------------------------------------------
 run=2
-for f in recibo-1 duplicata-1 duplicata-2; do mv "$ART/$f.pdf" "$ART/$f-first.pdf"; done
 start_program
 
 open_form recibo
@@ -398,11 +399,11 @@ open_form duplicata
 print_form duplicata two-sided
 quit_program
 
-for f in recibo-1 duplicata-1 duplicata-2; do
-    words "$ART/$f-first.pdf" >"$ART/$f-first.words"
-    words "$ART/$f.pdf" >"$ART/$f-second.words"
-    [ -s "$ART/$f-first.words" ] || fail "$f-first.pdf holds no text"
-    diff -u "$ART/$f-first.words" "$ART/$f-second.words" >"$ART/$f.diff" ||
+for f in recibo-front duplicata-front duplicata-back; do
+    words "$ART/run1-$f.pdf" >"$ART/run1-$f.words"
+    words "$ART/run2-$f.pdf" >"$ART/run2-$f.words"
+    [ -s "$ART/run1-$f.words" ] || fail "run1-$f.pdf holds no text"
+    diff -u "$ART/run1-$f.words" "$ART/run2-$f.words" >"$ART/$f.diff" ||
         fail "the reopened form prints differently ($f):$(echo && head -n 20 "$ART/$f.diff")"
 done
 say "passed: both runs printed the same words at the same places; screenshots in $ART"
