@@ -2,13 +2,13 @@
 
 #include "date_entry.h"
 #include "editor_layout.h"
+#include "flat_border.h"
 #include "format_settings.h"
 #include "pravinta_application.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -202,9 +202,7 @@ void TDateEdit::inputMethodEvent(QInputMethodEvent *event)
 void TDateEdit::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    PaintFlatBorder(*this);
 }
 
 void TDateEdit::focusInEvent(QFocusEvent *event)

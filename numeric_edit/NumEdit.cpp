@@ -2,13 +2,13 @@
 
 #include "app_error.h"
 #include "conversions.h"
+#include "flat_border.h"
 #include "format_settings.h"
 #include "message_box.h"
 #include "number_format.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScopedValueRollback>
 #include <QValidator>
 
@@ -280,11 +280,8 @@ void TNumericEdit::paintEvent(QPaintEvent *event)
         }
     }
     QLineEdit::paintEvent(event);
-    if (m_flat) {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (m_flat)
+        PaintFlatBorder(*this);
 }
 
 void TNumericEdit::contextMenuEvent(QContextMenuEvent *event)
