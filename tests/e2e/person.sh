@@ -93,17 +93,32 @@ shot() {
     grab "$SHOT"
 }
 
-# Screenshot $1 once the screen has settled: two in a row alike.
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+# Screenshot $1 once the screen has settled: two in a row alike. The focused
+# editor's text cursor blinks every half second, about as often as a
+# screenshot and its comparison take, so two screenshots of a settled screen
+# may differ in the cursor's pixels (1 x 16 at most); that is still alike.
+CURSOR_PIXELS=40
+same() {
+    local n
+    n=$(compare -metric AE "$1" "$2" null: 2>&1)
+    awk -v n="${n%% *}" -v max=$CURSOR_PIXELS 'BEGIN { exit !(n ~ /^[0-9.e+]+$/ && n + 0 <= max) }'
+}
 settle() {
     grab "$TMP/settle.png"
     steady() {
         grab "$TMP/now.png" || return 1
         same "$TMP/settle.png" "$TMP/now.png" && return 0
+        cp "$TMP/settle.png" "$TMP/before.png"
         mv "$TMP/now.png" "$TMP/settle.png"
         return 1
     }
-    wait_for steady || fail "the screen keeps changing (before \"$1\")"
+    if ! wait_for steady; then
+        cp "$TMP/before.png" "$ART/unsettled-$1-a.png"
+        cp "$TMP/settle.png" "$ART/unsettled-$1-b.png"
+        fail "the screen keeps changing (before \"$1\"): the last two screenshots differ in" \
+            "$(compare -metric AE "$TMP/before.png" "$TMP/settle.png" null: 2>&1) pixels" \
+            "(kept as unsettled-$1-a.png and -b.png)"
+    fi
     shot "$1"
 }
 
@@ -279,6 +294,7 @@ type_file_name() {
     # The completer looks the folder up in a thread and opens its list when
     # the answer comes.
     sleep 0.5
+    settle "typed-$2"
     if ! no_popup; then
         shot "completer-$2"
         xdotool key Escape
