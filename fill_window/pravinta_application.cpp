@@ -4,6 +4,7 @@
 #include "forms_fillform.h"
 #include "message_box.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,6 +12,8 @@ TPravintaApplication::TPravintaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     SetMessageBoxHandler(ShowQtMessageBox);
+    if (QtTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&QtTexts);
 }
 
 bool TPravintaApplication::notify(QObject *receiver, QEvent *event)

@@ -4,13 +4,17 @@
 // lets the program go on, so no exception ever crosses Qt's event loop.
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 
 class TPravintaApplication : public QApplication
 {
     Q_OBJECT
 public:
-    // Installs the message-box handler that shows real boxes.
+    // Installs the message-box handler that shows real boxes, and Qt's own
+    // Brazilian Portuguese texts (print and file dialogs, edit menus) where
+    // Qt's translations are installed, so that they speak the program's
+    // language whatever the user's locale.
     TPravintaApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
@@ -19,6 +23,9 @@ public:
     // window ends the program while it is being created, returns a failure
     // status at once and the window is never shown.
     int Run();
+
+private:
+    QTranslator QtTexts;
 };
 
 // The standard error box for an exception that no handler caught.

@@ -12,8 +12,12 @@
 #include "test_support.h"
 #include "tst_window_support.h"
 
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QtTest>
 #include <memory>
@@ -91,6 +95,7 @@ private slots:
 
     void missingCatalogueEndsProgramBeforeWindowShows();
     void missingIntroductionPageAtStart();
+    void qtDialogsSpeakPortuguese();
     void missingIntroductionPageWhenChosen();
     void uncaughtErrorsAreShownAndProgramGoesOn_data();
     void uncaughtErrorsAreShownAndProgramGoesOn();
@@ -628,6 +633,23 @@ void TestWindow::exitCommandClosesAndShrinksWindow()
     QCOMPARE(w.FormList.Count(), 0);
     QCOMPARE(w.size(), QSize(1, 1));
     QCOMPARE(w.panelBase->pos(), QPoint(-319, -239));
+}
+
+void TestWindow::qtDialogsSpeakPortuguese()
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm")))
+        QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+    // The application object under test loads them, whatever the locale.
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QCOMPARE(print.windowTitle(), QStringLiteral("Imprimir"));
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(save.windowTitle(), QStringLiteral("Salvar como"));
+    QFileDialog open;
+    open.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(open.windowTitle(), QStringLiteral("Abrir"));
 }
 
 int main(int argc, char *argv[])

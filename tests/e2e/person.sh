@@ -17,7 +17,7 @@
 # its title (xdotool search --all --onlyvisible --pid --name), given the
 # keyboard focus when Qt has not given it (xdotool windowfocus), then answered
 # by keys. Return on the print dialog takes the default queue and the default
-# button "Print". The file dialogs start with the focus in "File name": the
+# button "Imprimir". The file dialogs start with the focus in "File name": the
 # full path is typed, the completer's list closed with Escape when it opened,
 # then Return. Return on the back-side prompt is its default button, OK. The
 # drop-down list opens at a click and its popup grabs the keyboard: Home,
@@ -162,7 +162,7 @@ find_dialog() {
 
 # Waits for the dialog titled $1 and makes sure it has the keyboard focus:
 # without a window manager Qt gives it the focus itself, or xdotool does.
-# The titles of the print and file dialogs are Qt's own, untranslated.
+# The print and file dialogs are Qt's own, in its Brazilian Portuguese.
 dialog() {
     wait_for find_dialog "$1" || fail "no dialog \"$1\" came up"
     find_dialog "$1"
@@ -264,7 +264,7 @@ print_form() {
     [ "${2:-}" = two-sided ] && sides=2
     before=$(pdfs | wc -l)
     click $((487 + 42)) $((448 + 12))
-    dialog Print
+    dialog Imprimir
     settle "print-dialog-$name"
     xdotool key Return
     wait_for hidden "$DLG" || fail "the print dialog did not close"
@@ -307,7 +307,7 @@ type_file_name() {
 save_form() {
     local path=$TMP/$1.pvn
     click $((367 + 50)) $((447 + 12))
-    dialog "Save As"
+    dialog "Salvar como"
     settle "save-dialog-$1"
     type_file_name "$path" save
     wait_for hidden "$DLG" || fail "the save dialog did not close"
@@ -321,7 +321,7 @@ open_form() {
     settle "before-opening-$1"
     before=$SHOT
     click $((253 + 47)) $((447 + 12))
-    dialog Open
+    dialog Abrir
     settle "open-dialog-$1"
     type_file_name "$path" open
     wait_for hidden "$DLG" || fail "the open dialog did not close"
