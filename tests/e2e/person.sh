@@ -292,8 +292,15 @@ no_popup() { [ -z "$(popups)" ]; }
 type_file_name() {
     xdotool type --delay 15 -- "$1"
     # The completer looks the folder up in a thread and opens its list when
-    # the answer comes.
-    sleep 0.5
+    # the answer comes. A file that exists matches, so its list will come:
+    # wait for it (a slow machine answers late, and a list that opens after
+    # the dialog closed would stay behind).
+    if [ -e "$1" ]; then
+        popup() { ! no_popup; }
+        wait_for popup || say "no completer list came up for $1"
+    else
+        sleep 0.5
+    fi
     settle "typed-$2"
     if ! no_popup; then
         shot "completer-$2"
